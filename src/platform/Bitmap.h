@@ -1,0 +1,65 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/DisplayObject.h"
+
+namespace pf {
+
+// Pixels in straight (not premultiplied) RGBA, 8 bits a channel, rows top to bottom.
+// `version` rises on every change so back ends know when to upload the pixels again.
+class BitmapData {
+ public:
+  BitmapData(int width, int height, uint32_t fillArgb = 0x00000000);
+  int width() const { return width_; }
+  int height() const { return height_; }
+  // 0xAARRGGBB; out-of-range coordinates read 0.
+  uint32_t getPixel32(int x, int y) const;
+  void setPixel32(int x, int y, uint32_t argb);
+  void fillRect(int x, int y, int w, int h, uint32_t argb);
+  uint8_t alphaAt(int x, int y) const;
+  const uint8_t* rgba() const { return pixels_.data(); }
+  uint8_t* rgbaMutable() {
+    ++version_;
+    return pixels_.data();
+  }
+  uint64_t version() const { return version_; }
+  void touch() { ++version_; }
+  // Identity of this bitmap for texture caches (never reused during a run).
+  uint64_t id() const { return id_; }
+
+  // PNG files (through SDL_image). Load gives nothing and writes the reason to stderr on failure.
+  static std::shared_ptr<BitmapData> loadPng(const std::string& path);
+  bool savePng(const std::string& path) const;
+
+ private:
+  int width_;
+  int height_;
+  std::vector<uint8_t> pixels_;
+  uint64_t version_ = 1;
+  uint64_t id_;
+};
+using BitmapDataPtr = std::shared_ptr<BitmapData>;
+
+// Shows a shared bitmap at its own pixel size, top-left at the origin.
+class Bitmap : public DisplayObject {
+ public:
+  explicit Bitmap(BitmapDataPtr data = nullptr);
+  const BitmapDataPtr& bitmapData() const { return data_; }
+  void setBitmapData(BitmapDataPtr d) { data_ = std::move(d); }
+  // Drawn with smoothing when scaled (the back end's linear filter).
+  bool smoothing = true;
+
+  Rect contentBounds() const override;
+  bool hitContent(Point local) const override;  // pixel alpha above 0
+  void drawContent(DrawContext& ctx, const DrawState& state) override;
+
+ private:
+  BitmapDataPtr data_;
+};
+
+}  // namespace pf

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "platform/DisplayObject.h"
+
+namespace pf {
+
+class Stage;
+
+// Draws the tree in painter's order: transforms compound down the tree, alpha multiplies,
+// colour transforms concatenate, masks intersect into a clip rectangle. Hidden elements,
+// mask elements and subtrees with nothing left to show are skipped.
+void drawTree(DisplayObject& root, DrawContext& ctx, const DrawState& base);
+void drawStage(Stage& stage, DrawContext& ctx);
+
+// The clip of the whole drawing: large enough for any margin, small enough to stay exact.
+inline constexpr Rect kUnclipped{-1e7, -1e7, 2e7, 2e7};
+
+}  // namespace pf

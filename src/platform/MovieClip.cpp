@@ -1,0 +1,63 @@
+#include "platform/MovieClip.h"
+
+#include <algorithm>
+
+#include "platform/Runtime.h"
+
+namespace pf {
+
+MovieClip::MovieClip(int totalFrames)
+    : total_(std::max(1, totalFrames)), playing_(total_ > 1),
+      timeline_(static_cast<std::size_t>(total_)), scripts_(static_cast<std::size_t>(total_)) {
+  Runtime::instance().registerClip(this);
+}
+
+MovieClip::~MovieClip() { Runtime::instance().unregisterClip(this); }
+
+void MovieClip::setTotalFrames(int n) {
+  total_ = std::max(1, n);
+  timeline_.resize(static_cast<std::size_t>(total_));
+  scripts_.resize(static_cast<std::size_t>(total_));
+  current_ = std::min(current_, total_);
+}
+
+void MovieClip::gotoAndPlay(int frame) {
+  playing_ = true;
+  enter(frame);
+}
+
+void MovieClip::gotoAndStop(int frame) {
+  playing_ = false;
+  enter(frame);
+}
+
+void MovieClip::nextFrame() { gotoAndStop(std::min(current_ + 1, total_)); }
+void MovieClip::prevFrame() { gotoAndStop(std::max(current_ - 1, 1)); }
+
+void MovieClip::addFrameScript(int frame, Action script) {
+  if (frame < 1 || frame > total_) return;
+  scripts_[static_cast<std::size_t>(frame - 1)] = std::move(script);
+}
+
+void MovieClip::addTimelineAction(int frame, Action action) {
+  if (frame < 1 || frame > total_ || !action) return;
+  timeline_[static_cast<std::size_t>(frame - 1)].push_back(std::move(action));
+}
+
+void MovieClip::advance() {
+  if (!playing_ || total_ <= 1) return;
+  enter(current_ >= total_ ? 1 : current_ + 1);
+}
+
+void MovieClip::enter(int frame) {
+  current_ = std::clamp(frame, 1, total_);
+  const auto index = static_cast<std::size_t>(current_ - 1);
+  if (timeline_[index].empty() && !scripts_[index]) return;
+  // An action may remove this clip from its last owner, or replace actions of this frame.
+  const std::shared_ptr<EventDispatcher> keep = weak_from_this().lock();
+  const auto actions = timeline_[index];
+  for (const auto& a : actions) a();
+  if (const Action script = scripts_[index]) script();
+}
+
+}  // namespace pf

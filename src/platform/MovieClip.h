@@ -1,0 +1,52 @@
+#pragma once
+
+#include <functional>
+#include <vector>
+
+#include "platform/DisplayObject.h"
+
+namespace pf {
+
+// A container with numbered frames 1..totalFrames. A clip that plays advances one frame per
+// display frame, on stage or not, and loops to frame 1 after its last frame. Entering a frame
+// (by playing or by a goto) runs that frame's timeline actions, then its frame script.
+class MovieClip : public Sprite {
+ public:
+  using Action = std::function<void()>;
+
+  explicit MovieClip(int totalFrames = 1);
+  ~MovieClip() override;
+
+  int currentFrame() const { return current_; }
+  int totalFrames() const { return total_; }
+  void setTotalFrames(int n);
+  bool isPlaying() const { return playing_; }
+
+  void play() { playing_ = true; }
+  void stop() { playing_ = false; }
+  // Frames outside 1..totalFrames are clamped.
+  void gotoAndPlay(int frame);
+  void gotoAndStop(int frame);
+  void nextFrame();
+  void prevFrame();
+
+  // The frame script of a frame (one per frame; a later call replaces it; null clears it).
+  void addFrameScript(int frame, Action script);
+  // Timeline actions of a frame (the art's keyframe states and built-in actions); they run
+  // before the frame script, in the order added.
+  void addTimelineAction(int frame, Action action);
+
+  // One step of the frame loop: a playing clip enters its next frame.
+  void advance();
+
+ private:
+  void enter(int frame);
+
+  int total_;
+  int current_ = 1;
+  bool playing_;
+  std::vector<std::vector<Action>> timeline_;  // index frame - 1
+  std::vector<Action> scripts_;                // index frame - 1
+};
+
+}  // namespace pf

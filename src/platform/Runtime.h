@@ -1,0 +1,87 @@
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include "platform/Clock.h"
+#include "platform/Event.h"
+
+namespace pf {
+
+class MovieClip;
+class Stage;
+class TweenEngine;
+
+// The process-wide player: the stage, the clocks, the frame loop and the queue of events that
+// arrive between frames (file writes, timers, network replies). One thread runs all of it;
+// only `post` may be called from other threads.
+//
+// One frame (`step`), in this order:
+//   1. every playing clip, on stage or not, advances one frame and runs the actions of the
+//      frame it entered;
+//   2. the frame listeners run in the order they were added;
+//   3. tweens advance by 1 / frameRate seconds;
+//   4. the stage is drawn (when a draw hook is installed).
+class Runtime {
+ public:
+  static Runtime& instance();
+
+  // Clocks ------------------------------------------------------------------------------------
+  void setClock(std::shared_ptr<Clock> clock);
+  const Clock& clock() const { return *clock_; }
+  int64_t runTimer() const { return clock_->runMillis(); }
+  int64_t wallMillis() const { return clock_->wallMillis(); }
+
+  // Stage ---------------------------------------------------------------------------------------
+  Stage& stage() { return *stage_; }
+  const std::shared_ptr<Stage>& stagePtr() const { return stage_; }
+  void setStage(std::shared_ptr<Stage> stage);
+
+  // Frames --------------------------------------------------------------------------------------
+  double frameRate() const { return frameRate_; }
+  // 0 stops frames; posted events still flow.
+  void setFrameRate(double fps) { frameRate_ = fps < 0 ? 0 : fps; }
+  void step();
+  void steps(int n) {
+    for (int i = 0; i < n; ++i) step();
+  }
+  uint64_t frameCount() const { return frames_; }
+  void setDrawHook(std::function<void(Stage&)> hook) { drawHook_ = std::move(hook); }
+  TweenEngine& tweens() { return *tweens_; }
+
+  // Events between frames ---------------------------------------------------------------------
+  void post(std::function<void()> task);  // thread-safe
+  // Runs what was posted (on the main thread); returns how many ran.
+  int dispatchPending();
+
+  // A fresh player for a test: new stage, a manual clock at its defaults, 24 fps, no tweens,
+  // no pending events, no draw hook. Frame listeners of objects still alive are dropped.
+  void resetForTest();
+
+ private:
+  friend class MovieClip;
+  friend class EventDispatcher;
+  Runtime();
+  void registerClip(MovieClip* clip);
+  void unregisterClip(MovieClip* clip);
+  void addFrameListener(std::weak_ptr<detail::ListenerEntry> entry);
+
+  std::shared_ptr<Clock> clock_;
+  std::shared_ptr<Stage> stage_;
+  double frameRate_ = 24;
+  uint64_t frames_ = 0;
+  std::function<void(Stage&)> drawHook_;
+  std::unique_ptr<TweenEngine> tweens_;
+  std::vector<MovieClip*> clips_;  // creation order
+  std::vector<std::weak_ptr<detail::ListenerEntry>> frameListeners_;
+  std::mutex postMutex_;
+  std::deque<std::function<void()>> posted_;
+};
+
+inline Runtime& runtime() { return Runtime::instance(); }
+
+}  // namespace pf

@@ -1,0 +1,143 @@
+#include "platform/Stage.h"
+
+#include <algorithm>
+
+namespace pf {
+
+namespace {
+
+bool insideMask(const DisplayObject& obj, Point stagePt) {
+  const auto& m = obj.mask();
+  return !m || m->getBounds(nullptr).contains(stagePt.x, stagePt.y);
+}
+
+bool contentHit(const DisplayObject& obj, const Matrix& toStage, Point stagePt) {
+  return toStage.invertible() && obj.hitContent(toStage.inverted().apply(stagePt));
+}
+
+// Any drawn part of a visible element of the subtree under the point (masks applied).
+bool subtreeHit(const DisplayObject& obj, const Matrix& toStage, Point p) {
+  if (!obj.visible() || obj.isMask() || !insideMask(obj, p)) return false;
+  if (contentHit(obj, toStage, p)) return true;
+  if (const DisplayObjectContainer* c = obj.asContainer()) {
+    for (auto it = c->children().rbegin(); it != c->children().rend(); ++it) {
+      if (subtreeHit(**it, (*it)->matrix().then(toStage), p)) return true;
+    }
+  }
+  return false;
+}
+
+// A hit area counts whether or not it is shown: it is a region, not a picture.
+bool hitAreaHit(const DisplayObject& area, Point p) {
+  const Matrix m = area.concatenatedMatrix();
+  if (contentHit(area, m, p)) return true;
+  if (const DisplayObjectContainer* c = area.asContainer()) {
+    for (const auto& child : c->children()) {
+      if (hitAreaHit(*child, p)) return true;
+    }
+  }
+  return false;
+}
+
+// The pointer target inside `c`, or null when nothing there takes the point (the search
+// then goes on beneath). Content that is not interactive (shapes, bitmaps) counts for its
+// container, when that container takes pointer input.
+DisplayObjectPtr findTarget(DisplayObjectContainer& c, const Matrix& toStage, Point p) {
+  if (!c.visible() || c.isMask() || !insideMask(c, p)) return nullptr;
+  const bool selfTakes = c.mouseEnabled();
+  const auto kids = c.children();
+  for (auto it = kids.rbegin(); it != kids.rend(); ++it) {
+    DisplayObject& child = **it;
+    const Matrix m = child.matrix().then(toStage);
+    if (!c.mouseChildren()) {
+      if (selfTakes && subtreeHit(child, m, p)) return c.self();
+      continue;
+    }
+    if (DisplayObjectContainer* sub = child.asContainer()) {
+      if (auto t = findTarget(*sub, m, p)) return t;
+      continue;
+    }
+    if (!child.visible() || child.isMask() || !child.mouseEnabled() || !insideMask(child, p)) continue;
+    if (contentHit(child, m, p)) {
+      if (child.isInteractive()) return *it;
+      if (selfTakes) return c.self();
+    }
+  }
+  if (!selfTakes) return nullptr;
+  if (c.hitArea() && hitAreaHit(*c.hitArea(), p)) return c.self();
+  if (contentHit(c, toStage, p)) return c.self();
+  return nullptr;
+}
+
+}  // namespace
+
+Stage::Stage(int width, int height) : width_(width), height_(height) {}
+
+DisplayObjectPtr Stage::hitTarget(double x, double y) {
+  if (auto t = findTarget(*this, matrix(), {x, y})) return t;
+  return self();  // nothing under the point: the stage itself
+}
+
+DisplayObjectPtr Stage::updateChain(double x, double y) {
+  pointer_ = {x, y};
+  inside_ = true;
+  std::vector<DisplayObjectPtr> next;
+  const DisplayObjectPtr target = hitTarget(x, y);
+  for (DisplayObject* o = target.get(); o; o = o->parent()) next.push_back(o->self());
+
+  std::vector<DisplayObjectPtr> previous;
+  for (auto& w : chain_) {
+    if (auto sp = w.lock()) previous.push_back(std::move(sp));
+  }
+  chain_.clear();
+  for (auto& o : next) chain_.push_back(o);
+
+  auto has = [](const std::vector<DisplayObjectPtr>& v, const DisplayObjectPtr& o) {
+    return std::find(v.begin(), v.end(), o) != v.end();
+  };
+  for (auto& o : previous) {  // innermost first
+    if (!has(next, o)) {
+      MouseEvent e(MouseEvent::ROLL_OUT, false, x, y);
+      o->dispatchEvent(e);
+    }
+  }
+  for (auto it = next.rbegin(); it != next.rend(); ++it) {  // outermost first
+    if (!has(previous, *it)) {
+      MouseEvent e(MouseEvent::ROLL_OVER, false, x, y);
+      (*it)->dispatchEvent(e);
+    }
+  }
+  return target;
+}
+
+void Stage::dispatchPointer(const std::string& type, const DisplayObjectPtr& target) {
+  MouseEvent e(type, true, pointer_.x, pointer_.y);
+  target->dispatchEvent(e);
+}
+
+void Stage::pointerMove(double x, double y) {
+  dispatchPointer(MouseEvent::MOUSE_MOVE, updateChain(x, y));
+}
+
+void Stage::pointerDown(double x, double y) {
+  dispatchPointer(MouseEvent::MOUSE_DOWN, updateChain(x, y));
+}
+
+void Stage::pointerUp(double x, double y) {
+  dispatchPointer(MouseEvent::MOUSE_UP, updateChain(x, y));
+}
+
+void Stage::pointerLeave() {
+  std::vector<DisplayObjectPtr> previous;
+  for (auto& w : chain_) {
+    if (auto sp = w.lock()) previous.push_back(std::move(sp));
+  }
+  chain_.clear();
+  inside_ = false;
+  for (auto& o : previous) {
+    MouseEvent e(MouseEvent::ROLL_OUT, false, pointer_.x, pointer_.y);
+    o->dispatchEvent(e);
+  }
+}
+
+}  // namespace pf
