@@ -1,6 +1,7 @@
 #include "platform/Runtime.h"
 
 #include <algorithm>
+#include <iostream>
 
 #include "platform/MovieClip.h"
 #include "platform/Stage.h"
@@ -49,7 +50,7 @@ void Runtime::step() {
       if (auto sp = c->weak_from_this().lock()) playing.push_back(std::move(sp));
     }
   }
-  for (auto& sp : playing) static_cast<MovieClip*>(sp.get())->advance();
+  for (auto& sp : playing) guarded([&] { static_cast<MovieClip*>(sp.get())->advance(); });
 
   // 2. Frame listeners in registration order.
   std::vector<std::shared_ptr<detail::ListenerEntry>> listeners;
@@ -67,14 +68,14 @@ void Runtime::step() {
     if (!e->active || !e->owner) continue;
     std::shared_ptr<EventDispatcher> keep = e->owner->weak_from_this().lock();
     frame.target_ = frame.currentTarget_ = e->owner;
-    e->handler(frame);
+    guarded([&] { e->handler(frame); });
   }
 
   // 3. Tweens.
-  if (frameRate_ > 0) tweens_->advance(1.0 / frameRate_);
+  if (frameRate_ > 0) guarded([&] { tweens_->advance(1.0 / frameRate_); });
 
   // 4. Drawing.
-  if (drawHook_) drawHook_(*stage_);
+  if (drawHook_) guarded([&] { drawHook_(*stage_); });
 }
 
 void Runtime::post(std::function<void()> task) {
@@ -90,13 +91,26 @@ int Runtime::dispatchPending() {
   }
   int n = 0;
   for (auto& t : tasks) {
-    t();
+    guarded(t);
     ++n;
   }
   return n;
 }
 
+void Runtime::setErrorHandler(std::function<void(const std::string&)> handler) {
+  errorHandler_ = std::move(handler);
+}
+
+void Runtime::reportError(const std::string& message) {
+  if (errorHandler_) {
+    errorHandler_(message);
+  } else {
+    std::cerr << "error: " << message << "\n";
+  }
+}
+
 void Runtime::resetForTest() {
+  errorHandler_ = nullptr;
   for (auto& w : frameListeners_) {
     if (auto e = w.lock()) e->active = false;
   }

@@ -5,6 +5,8 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <stdexcept>
+#include <string>
 #include <vector>
 
 #include "platform/Clock.h"
@@ -58,6 +60,22 @@ class Runtime {
   // Runs what was posted (on the main thread); returns how many ran.
   int dispatchPending();
 
+  // Errors that escape a handler (a frame action, a frame listener, a posted task, a pointer
+  // event) end that handler only; the player reports them here and goes on. The default
+  // writes them to stderr.
+  void setErrorHandler(std::function<void(const std::string&)> handler);
+  void reportError(const std::string& message);
+  template <class F>
+  void guarded(F&& f) {
+    try {
+      f();
+    } catch (const std::exception& e) {
+      reportError(e.what());
+    } catch (...) {
+      reportError("unknown error");
+    }
+  }
+
   // A fresh player for a test: new stage, a manual clock at its defaults, 24 fps, no tweens,
   // no pending events, no draw hook. Frame listeners of objects still alive are dropped.
   void resetForTest();
@@ -75,6 +93,7 @@ class Runtime {
   double frameRate_ = 24;
   uint64_t frames_ = 0;
   std::function<void(Stage&)> drawHook_;
+  std::function<void(const std::string&)> errorHandler_;
   std::unique_ptr<TweenEngine> tweens_;
   std::vector<MovieClip*> clips_;  // creation order
   std::vector<std::weak_ptr<detail::ListenerEntry>> frameListeners_;

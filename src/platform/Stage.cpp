@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/Runtime.h"
+
 namespace pf {
 
 namespace {
@@ -116,15 +118,15 @@ void Stage::dispatchPointer(const std::string& type, const DisplayObjectPtr& tar
 }
 
 void Stage::pointerMove(double x, double y) {
-  dispatchPointer(MouseEvent::MOUSE_MOVE, updateChain(x, y));
+  runtime().guarded([&] { dispatchPointer(MouseEvent::MOUSE_MOVE, updateChain(x, y)); });
 }
 
 void Stage::pointerDown(double x, double y) {
-  dispatchPointer(MouseEvent::MOUSE_DOWN, updateChain(x, y));
+  runtime().guarded([&] { dispatchPointer(MouseEvent::MOUSE_DOWN, updateChain(x, y)); });
 }
 
 void Stage::pointerUp(double x, double y) {
-  dispatchPointer(MouseEvent::MOUSE_UP, updateChain(x, y));
+  runtime().guarded([&] { dispatchPointer(MouseEvent::MOUSE_UP, updateChain(x, y)); });
 }
 
 void Stage::pointerLeave() {
@@ -134,10 +136,12 @@ void Stage::pointerLeave() {
   }
   chain_.clear();
   inside_ = false;
-  for (auto& o : previous) {
-    MouseEvent e(MouseEvent::ROLL_OUT, false, pointer_.x, pointer_.y);
-    o->dispatchEvent(e);
-  }
+  runtime().guarded([&] {
+    for (auto& o : previous) {
+      MouseEvent e(MouseEvent::ROLL_OUT, false, pointer_.x, pointer_.y);
+      o->dispatchEvent(e);
+    }
+  });
 }
 
 }  // namespace pf
