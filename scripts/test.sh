@@ -13,3 +13,12 @@ ctest --test-dir "$root/build" --output-on-failure -j"$jobs"
 "$root/scripts/build.sh" "$root/build-asan" -DCMAKE_BUILD_TYPE=Debug -DROOMMATE_SANITIZE=ON -DROOMMATE_BENCH=OFF
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --test-dir "$root/build-asan" --output-on-failure -j"$jobs"
+
+# The AMF3 decoder under libFuzzer for a fixed time, from the committed seed corpus (new finds
+# go to a scratch folder in the build tree).
+CC=clang CXX=clang++ cmake -S "$root" -B "$root/build-fuzz" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DROOMMATE_FUZZ=ON -DROOMMATE_TESTS=OFF -DROOMMATE_BENCH=OFF >/dev/null
+cmake --build "$root/build-fuzz" -j"$jobs" --target amf3_fuzz
+mkdir -p "$root/build-fuzz/amf3_corpus"
+"$root/build-fuzz/fuzz/amf3_fuzz" "$root/build-fuzz/amf3_corpus" "$root/fuzz/corpus" \
+  -max_total_time=30 -rss_limit_mb=2048 -print_final_stats=1

@@ -201,6 +201,7 @@ class Decoder {
     const Value::Object* object = nullptr;
     bool done = false;
     std::uint64_t nodes = 0;
+    int height = 0;  // levels of containers, itself included
   };
 
   [[noreturn]] static void fail(ErrorKind kind, std::string message) { throw Failure{kind, std::move(message)}; }
@@ -247,10 +248,15 @@ class Decoder {
     if (depth > kMaxDepth) fail(ErrorKind::Malformed, "values nested deeper than " + std::to_string(kMaxDepth));
   }
 
-  std::uint64_t reference(Value& out, std::uint32_t ref) {
+  // A copy of an object read before, placed at `depth`: it counts toward the nesting limit
+  // with all of its levels.
+  std::uint64_t reference(Value& out, std::uint32_t ref, int depth) {
     if (ref >= complex_.size()) fail(ErrorKind::Malformed, "object reference " + std::to_string(ref) + " out of range");
     const Complex& c = complex_[ref];
     if (!c.done) fail(ErrorKind::Malformed, "reference to an object that is still being read");
+    const int reached = depth + c.height - 1;
+    checkDepth(reached);
+    deepest_ = std::max(deepest_, reached);
     charge(c.nodes);
     if (c.list) {
       out = Value(Value::List(*c.list));
@@ -258,6 +264,20 @@ class Decoder {
       out = Value(Value::Object(*c.object));
     }
     return c.nodes;
+  }
+
+  // Around the contents of a container: `deepest_` is the deepest level reached inside it.
+  int enter(int depth) {
+    const int outer = deepest_;
+    deepest_ = depth;
+    return outer;
+  }
+  void leave(std::size_t self, int depth, int outerDeepest, std::uint64_t nodes) {
+    Complex& c = complex_[self];
+    c.done = true;
+    c.nodes = nodes;
+    c.height = deepest_ - depth + 1;
+    deepest_ = std::max(outerDeepest, deepest_);
   }
 
   // A value displaced by a later one under the same name or index is kept until the end, so
@@ -268,7 +288,7 @@ class Decoder {
 
   std::uint64_t array(Value& out, int depth) {
     std::uint32_t u = u29();
-    if (!(u & 1)) return reference(out, u >> 1);
+    if (!(u & 1)) return reference(out, u >> 1, depth);
     checkDepth(depth);
     const std::uint32_t dense = u >> 1;
     need(dense);  // every entry takes at least one byte
@@ -276,7 +296,8 @@ class Decoder {
     out = Value(Value::List());
     Value::List* list = out.asList();
     const std::size_t self = complex_.size();
-    complex_.push_back({list, nullptr, false, 0});
+    complex_.push_back({list, nullptr, false, 0, 0});
+    const int outerDeepest = enter(depth);
 
     std::uint64_t nodes = 1;
     std::vector<std::pair<std::uint32_t, Value>> named;
@@ -300,14 +321,13 @@ class Decoder {
       bury(std::move((*list)[i]));
       nodes += value((*list)[i], depth);
     }
-    complex_[self].done = true;
-    complex_[self].nodes = nodes;
+    leave(self, depth, outerDeepest, nodes);
     return nodes;
   }
 
   std::uint64_t object(Value& out, int depth) {
     std::uint32_t u = u29();
-    if (!(u & 1)) return reference(out, u >> 1);
+    if (!(u & 1)) return reference(out, u >> 1, depth);
     checkDepth(depth);
 
     std::size_t traitsIndex;
@@ -332,7 +352,8 @@ class Decoder {
     out = Value(Value::Object());
     Value::Object* obj = out.asObject();
     const std::size_t self = complex_.size();
-    complex_.push_back({nullptr, obj, false, 0});
+    complex_.push_back({nullptr, obj, false, 0, 0});
+    const int outerDeepest = enter(depth);
 
     std::uint64_t nodes = 1;
     const std::size_t sealedCount = traits_[traitsIndex].sealed.size();
@@ -350,8 +371,7 @@ class Decoder {
         bury(obj->set(key, std::move(v)));
       }
     }
-    complex_[self].done = true;
-    complex_[self].nodes = nodes;
+    leave(self, depth, outerDeepest, nodes);
     return nodes;
   }
 
@@ -360,6 +380,7 @@ class Decoder {
   const std::uint8_t* end_;
   std::uint64_t budget_;
   std::uint64_t used_ = 0;
+  int deepest_ = 0;
   std::vector<std::string_view> strings_;
   std::vector<Traits> traits_;
   std::vector<Complex> complex_;

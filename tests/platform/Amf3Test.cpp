@@ -157,6 +157,17 @@ Bytes expanding(int levels) {
   return b;
 }
 
+// A list of two: `inner` nested lists, then `outer` nested lists around a reference to the
+// first; the copy lands `outer` levels deeper than the original.
+Bytes deepReference(int inner, int outer) {
+  Bytes b = {0x09, 0x05, 0x01};
+  Bytes first = nested(inner);
+  b.insert(b.end(), first.begin(), first.end());
+  for (int i = 0; i < outer; ++i) b.insert(b.end(), {0x09, 0x03, 0x01});
+  b.insert(b.end(), {0x09, 0x02});
+  return b;
+}
+
 TEST(Amf3, DamagedInputIsRejected) {
   struct Case {
     const char* what;
@@ -191,6 +202,7 @@ TEST(Amf3, DamagedInputIsRejected) {
       {"sealed names longer than the input", {0x0A, 0xBF, 0xFF, 0xFF, 0xF3, 0x01}, amf3::ErrorKind::EndOfInput},
       {"nesting too deep", nested(amf3::kMaxDepth + 1), amf3::ErrorKind::Malformed},
       {"references expanding beyond the input", expanding(40), amf3::ErrorKind::Malformed},
+      {"reference copied too deep", deepReference(40, 30), amf3::ErrorKind::Malformed},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -201,6 +213,7 @@ TEST(Amf3, DamagedInputIsRejected) {
   }
   // The limits themselves are fine.
   EXPECT_TRUE(amf3::decode(nested(amf3::kMaxDepth)).ok());
+  EXPECT_TRUE(amf3::decode(deepReference(40, amf3::kMaxDepth - 41)).ok());
   amf3::Decoded small = amf3::decode(expanding(6));
   ASSERT_TRUE(small.ok()) << small.error->message;
   EXPECT_EQ(small.value[0][1][0][1][0][1][0].toInt(), 1);
