@@ -214,7 +214,7 @@ const Value& Value::at(std::int64_t index) const noexcept {
   return undefinedValue();
 }
 
-ValueRef Value::operator[](std::string_view key) { return ValueRef(this, {}).step(ValueRef::Step(std::string(key))); }
+ValueRef Value::operator[](std::string_view key) { return ValueRef(this, {})[key]; }
 ValueRef Value::operator[](const char* key) { return (*this)[std::string_view(key)]; }
 ValueRef Value::refAt(std::int64_t index) { return ValueRef(this, {}).step(ValueRef::Step(index)); }
 
@@ -283,8 +283,7 @@ Value::Object::Object(std::initializer_list<Member> members) {
 
 std::size_t Value::Object::indexOf(std::string_view key) const noexcept {
   if (!index_.empty()) {
-    // Heterogeneous lookup needs C++20 transparent hashing; a temporary key keeps this simple.
-    auto it = index_.find(std::string(key));
+    auto it = index_.find(key);
     return it == index_.end() ? members_.size() : it->second;
   }
   for (std::size_t i = 0; i < members_.size(); ++i) {
@@ -356,7 +355,14 @@ ValueRef ValueRef::step(Step s) const {
   return ValueRef(anchor_, std::move(rest));
 }
 
-ValueRef ValueRef::operator[](std::string_view key) const { return step(Step(std::string(key))); }
+ValueRef ValueRef::operator[](std::string_view key) const {
+  if (rest_.empty()) {  // the common case, an existing member: no key copied
+    if (auto* o = anchor_->asObject()) {
+      if (Value* child = o->find(key)) return ValueRef(child, {});
+    }
+  }
+  return step(Step(std::string(key)));
+}
 
 const Value& ValueRef::get() const noexcept {
   const Value* v = anchor_;

@@ -3,6 +3,7 @@
 #include <concepts>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <iosfwd>
 #include <memory>
@@ -210,8 +211,13 @@ class Value::Object {
   static constexpr std::size_t kIndexFrom = 24;
   std::size_t indexOf(std::string_view key) const noexcept;
 
+  struct KeyHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view s) const noexcept { return std::hash<std::string_view>{}(s); }
+  };
   std::vector<Member> members_;
-  std::unordered_map<std::string, std::size_t> index_;  // filled once size() reaches kIndexFrom
+  // Filled once size() reaches kIndexFrom.
+  std::unordered_map<std::string, std::size_t, KeyHash, std::equal_to<>> index_;
 };
 
 // A place in a value tree reached by keys and indices from an existing value: what
