@@ -1,5 +1,7 @@
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <vector>
 
 #include "platform/Shape.h"
 
@@ -13,9 +15,19 @@ int scaleStep(double scale) {
   return std::clamp(static_cast<int>(std::ceil(std::log2(scale))), -2, 3);
 }
 
+// Cache keys of the 1 x 1 picture a lone solid rectangle is drawn with (scale steps stay small).
+constexpr int kSolidKey = 1000;
+
 void blendOver(uint8_t* px, uint32_t argb, double coverage) {
   const double a = ((argb >> 24) & 0xFF) / 255.0 * coverage;
   if (a <= 0) return;
+  if (a >= 1) {
+    px[0] = static_cast<uint8_t>(argb >> 16);
+    px[1] = static_cast<uint8_t>(argb >> 8);
+    px[2] = static_cast<uint8_t>(argb);
+    px[3] = 255;
+    return;
+  }
   const double da = px[3] / 255.0;
   const double oa = a + da * (1 - a);
   const double src[3] = {double((argb >> 16) & 0xFF), double((argb >> 8) & 0xFF), double(argb & 0xFF)};
@@ -33,8 +45,91 @@ Shape::Figure inset(const Shape::Figure& f, double by) {
   return g;
 }
 
+struct Interval {
+  double x0, x1;
+};
+using Intervals = std::array<Interval, 3>;
+
+// The parts of the horizontal line at local y that lie inside the figure (merged, in order).
+int rowIntervals(const Shape::Figure& f, double y, Intervals& out) {
+  const Rect& b = f.box;
+  if (b.isEmpty() || y < b.y || y >= b.bottom()) return 0;
+  switch (f.kind) {
+    case Shape::Kind::Rect:
+      out[0] = {b.x, b.right()};
+      return 1;
+    case Shape::Kind::RoundRect: {
+      const double r = std::clamp(f.radius, 0.0, std::min(b.width, b.height) / 2);
+      const double dy = y - std::clamp(y, b.y + r, b.bottom() - r);
+      if (std::abs(dy) > r) return 0;
+      const double dx = std::sqrt(std::max(0.0, r * r - dy * dy));
+      out[0] = {b.x + r - dx, b.right() - r + dx};
+      return 1;
+    }
+    case Shape::Kind::Ellipse: {
+      const double u = (y - (b.y + b.height / 2)) / (b.height / 2);
+      if (std::abs(u) > 1) return 0;
+      const double half = b.width / 2 * std::sqrt(std::max(0.0, 1 - u * u));
+      out[0] = {b.x + b.width / 2 - half, b.x + b.width / 2 + half};
+      return 1;
+    }
+    case Shape::Kind::Heart: {
+      // Two circles of radius 0.25 centred at (0.25, 0.3) and (0.75, 0.3) of the unit box, and
+      // below their centres the sides running straight to the point at (0.5, 1).
+      const double v = (y - b.y) / b.height;
+      Intervals unit;
+      int n = 0;
+      const double dy = v - 0.3;
+      if (std::abs(dy) <= 0.25) {
+        const double dx = std::sqrt(0.0625 - dy * dy);
+        unit[n++] = {0.25 - dx, 0.25 + dx};
+        unit[n++] = {0.75 - dx, 0.75 + dx};
+      }
+      if (v >= 0.3) {
+        const double half = 0.5 * (1 - (v - 0.3) / 0.7);
+        unit[n++] = {0.5 - half, 0.5 + half};
+      }
+      std::sort(unit.begin(), unit.begin() + n, [](const Interval& p, const Interval& q) { return p.x0 < q.x0; });
+      int m = 0;
+      for (int i = 0; i < n; ++i) {
+        if (m > 0 && unit[i].x0 <= unit[m - 1].x1) {
+          unit[m - 1].x1 = std::max(unit[m - 1].x1, unit[i].x1);
+        } else {
+          unit[m++] = unit[i];
+        }
+      }
+      for (int i = 0; i < m; ++i) out[i] = {b.x + unit[i].x0 * b.width, b.x + unit[i].x1 * b.width};
+      return m;
+    }
+  }
+  return 0;
+}
+
+// Adds `weight` times the covered length of [x0, x1) (pixel units) to each pixel of the row.
+void accumulate(std::vector<float>& cov, double x0, double x1, float weight) {
+  const double w = static_cast<double>(cov.size());
+  x0 = std::clamp(x0, 0.0, w);
+  x1 = std::clamp(x1, 0.0, w);
+  if (!(x1 > x0)) return;
+  const auto i0 = static_cast<std::size_t>(x0), i1 = static_cast<std::size_t>(x1);
+  if (i0 == i1) {
+    cov[i0] += static_cast<float>(x1 - x0) * weight;
+    return;
+  }
+  cov[i0] += static_cast<float>(static_cast<double>(i0 + 1) - x0) * weight;
+  for (std::size_t i = i0 + 1; i < i1; ++i) cov[i] += weight;
+  if (i1 < cov.size()) cov[i1] += static_cast<float>(x1 - static_cast<double>(i1)) * weight;
+}
+
+bool isLoneSolidRect(const std::vector<Shape::Figure>& figures) {
+  return figures.size() == 1 && figures[0].kind == Shape::Kind::Rect &&
+         !((figures[0].line >> 24) != 0 && figures[0].lineWidth > 0);
+}
+
 }  // namespace
 
+// Each figure in turn is covered row by row: four sample lines a pixel row, each cut
+// exactly across the pixels, so edges are smooth both ways at the cost of the area.
 BitmapDataPtr Shape::raster(double scale) const {
   const int step = scaleStep(scale);
   if (auto it = rasterCache_.find(step); it != rasterCache_.end()) return it->second;
@@ -43,33 +138,45 @@ BitmapDataPtr Shape::raster(double scale) const {
   if (b.isEmpty()) return nullptr;
   const int w = std::clamp(static_cast<int>(std::ceil(b.width * s)), 1, 4096);
   const int h = std::clamp(static_cast<int>(std::ceil(b.height * s)), 1, 4096);
+  // Pixels per local unit (below `s` when the size was capped).
+  const double kx = w / b.width, ky = h / b.height;
   auto bmp = std::make_shared<BitmapData>(w, h);
   uint8_t* px = bmp->rgbaMutable();
-  constexpr int kSub = 4;  // 4 x 4 samples a pixel
+  constexpr int kSub = 4;
+  constexpr float kWeight = 1.0f / kSub;
+  std::vector<float> fill(static_cast<std::size_t>(w)), line(static_cast<std::size_t>(w));
+  Intervals outerSpans, innerSpans;
   for (const Figure& f : figures_) {
     const bool outlined = (f.line >> 24) != 0 && f.lineWidth > 0;
+    if ((f.fill >> 24) == 0 && !outlined) continue;
     const Figure outer = outlined ? inset(f, -f.lineWidth / 2) : f;
     const Figure inner = outlined ? inset(f, f.lineWidth / 2) : f;
-    for (int y = 0; y < h; ++y) {
-      for (int x = 0; x < w; ++x) {
-        int inFill = 0, inLine = 0;
-        for (int sy = 0; sy < kSub; ++sy) {
-          for (int sx = 0; sx < kSub; ++sx) {
-            const Point p{b.x + (x + (sx + 0.5) / kSub) / s, b.y + (y + (sy + 0.5) / kSub) / s};
-            if (outlined) {
-              if (figureContains(inner, p)) {
-                ++inFill;
-              } else if (figureContains(outer, p)) {
-                ++inLine;
-              }
-            } else if (figureContains(f, p)) {
-              ++inFill;
-            }
+    const int y0 = std::clamp(static_cast<int>(std::floor((outer.box.y - b.y) * ky)), 0, h);
+    const int y1 = std::clamp(static_cast<int>(std::ceil((outer.box.bottom() - b.y) * ky)), 0, h);
+    for (int y = y0; y < y1; ++y) {
+      std::fill(fill.begin(), fill.end(), 0.0f);
+      if (outlined) std::fill(line.begin(), line.end(), 0.0f);
+      for (int sy = 0; sy < kSub; ++sy) {
+        const double ly = b.y + (y + (sy + 0.5) / kSub) / ky;
+        const int ni = rowIntervals(inner, ly, innerSpans);
+        for (int i = 0; i < ni; ++i) {
+          accumulate(fill, (innerSpans[static_cast<std::size_t>(i)].x0 - b.x) * kx,
+                     (innerSpans[static_cast<std::size_t>(i)].x1 - b.x) * kx, kWeight);
+        }
+        if (outlined) {
+          const int no = rowIntervals(outer, ly, outerSpans);
+          for (int i = 0; i < no; ++i) {
+            accumulate(line, (outerSpans[static_cast<std::size_t>(i)].x0 - b.x) * kx,
+                       (outerSpans[static_cast<std::size_t>(i)].x1 - b.x) * kx, kWeight);
           }
         }
-        uint8_t* dst = px + (static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x)) * 4;
-        if (inFill) blendOver(dst, f.fill, inFill / double(kSub * kSub));
-        if (inLine) blendOver(dst, f.line, inLine / double(kSub * kSub));
+      }
+      uint8_t* row = px + static_cast<std::size_t>(y) * static_cast<std::size_t>(w) * 4;
+      for (std::size_t x = 0; x < fill.size(); ++x) {
+        const double inFill = std::min(1.0f, fill[x]);
+        const double inLine = outlined ? std::clamp(line[x] - fill[x], 0.0f, 1.0f) : 0.0;
+        if (inFill > 1.0 / 512) blendOver(row + x * 4, f.fill, inFill);
+        if (inLine > 1.0 / 512) blendOver(row + x * 4, f.line, inLine);
       }
     }
   }
@@ -80,8 +187,18 @@ BitmapDataPtr Shape::raster(double scale) const {
 void Shape::drawContent(DrawContext& ctx, const DrawState& state) {
   const Rect b = contentBounds();
   if (b.isEmpty()) return;
-  // Pick the raster for the on-screen scale, then map its pixels back onto the figure box.
   const Matrix& m = state.toStage;
+  if (isLoneSolidRect(figures_)) {
+    // One plain rectangle: a single pixel of its colour stretched over the box, sharp at any zoom.
+    const Figure& f = figures_[0];
+    if ((f.fill >> 24) == 0) return;
+    BitmapDataPtr& solid = rasterCache_[kSolidKey];
+    if (!solid) solid = std::make_shared<BitmapData>(1, 1, f.fill);
+    ctx.drawBitmap(*solid, {0, 0, 1, 1}, Matrix{f.box.width, 0, 0, f.box.height, f.box.x, f.box.y}.then(m),
+                   state.alpha, state.color, state.clip);
+    return;
+  }
+  // Pick the raster for the on-screen scale, then map its pixels back onto the figure box.
   const double onScreen = std::sqrt(std::abs(m.determinant())) * ctx.deviceScale();
   BitmapDataPtr bmp = raster(onScreen);
   if (!bmp) return;

@@ -1,0 +1,279 @@
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "Fixture.h"
+#include "app/DemoScene.h"
+#include "platform/Bitmap.h"
+#include "platform/Shape.h"
+#include "platform/sdl/Headless.h"
+
+using namespace pf;
+
+namespace {
+
+std::shared_ptr<Shape> rect(const Rect& r, uint32_t argb) {
+  auto s = make<Shape>();
+  s->addRect(r, argb);
+  return s;
+}
+
+int red(uint32_t argb) { return static_cast<int>((argb >> 16) & 0xFF); }
+int green(uint32_t argb) { return static_cast<int>((argb >> 8) & 0xFF); }
+int blue(uint32_t argb) { return static_cast<int>(argb & 0xFF); }
+
+// A bitmap with four coloured quadrants, to see where each part of it lands.
+constexpr uint32_t kTL = 0xFFFF0000, kTR = 0xFF00FF00, kBL = 0xFF0000FF, kBR = 0xFFFFFF00;
+BitmapDataPtr quadrants(int w, int h) {
+  auto b = std::make_shared<BitmapData>(w, h);
+  b->fillRect(0, 0, w / 2, h / 2, kTL);
+  b->fillRect(w / 2, 0, w - w / 2, h / 2, kTR);
+  b->fillRect(0, h / 2, w / 2, h - h / 2, kBL);
+  b->fillRect(w / 2, h / 2, w - w / 2, h - h / 2, kBR);
+  return b;
+}
+
+// The device pixel whose centre is nearest a stage point (1:1 output).
+uint32_t at(const sdl::HeadlessBackend& out, Point p) {
+  return out.pixel(static_cast<int>(std::floor(p.x)), static_cast<int>(std::floor(p.y)));
+}
+
+class Render : public PlayerTest {
+ protected:
+  sdl::HeadlessBackend out;
+  void draw() { out.render(stage()); }
+};
+
+}  // namespace
+
+TEST_F(Render, MasksClipDrawingAndNestedMasksIntersect) {
+  auto outer = make<Sprite>();
+  auto inner = make<Sprite>();
+  inner->addChild(rect({0, 0, 640, 960}, 0xFFFFFFFF));
+  outer->addChild(inner);
+  auto outerMask = rect({100, 100, 200, 200}, 0xFFFFFFFF);
+  auto innerMask = rect({200, 150, 200, 200}, 0xFFFFFFFF);
+  outer->setMask(outerMask);
+  inner->setMask(innerMask);
+  stage().addChild(outerMask);
+  stage().addChild(innerMask);
+  stage().addChild(outer);
+  // A bitmap in the masked subtree, crossing both masks' edges.
+  auto bmp = make<Bitmap>(std::make_shared<BitmapData>(300, 300, 0xFF00FF00));
+  bmp->setPosition(150, 120);
+  inner->addChild(bmp);
+  draw();
+
+  struct Case {
+    int x, y;
+    uint32_t want;
+  } cases[] = {
+      {250, 250, 0xFF00FF00},  // inside both masks, on the bitmap
+      {210, 160, 0xFF00FF00},  // just inside both corners
+      {199, 250, 0xFF000000},  // outer mask only
+      {200, 149, 0xFF000000},  // above the inner mask
+      {299, 299, 0xFF00FF00},  // last pixel of the intersection
+      {300, 250, 0xFF000000},  // inner mask only
+      {250, 300, 0xFF000000},
+      {50, 50, 0xFF000000},    // outside both
+      {120, 120, 0xFF000000},
+  };
+  for (const auto& c : cases) EXPECT_EQ(out.pixel(c.x, c.y), c.want) << c.x << "," << c.y;
+
+  // The bitmap left out of the masked area: white from the rectangle underneath shows
+  // where the bitmap does not reach.
+  bmp->setX(260);
+  draw();
+  EXPECT_EQ(out.pixel(250, 250), 0xFFFFFFFFu);
+  EXPECT_EQ(out.pixel(270, 250), 0xFF00FF00u);
+}
+
+TEST_F(Render, ColourTransformsAndAlphaReachTheDrawnPixels) {
+  struct Case {
+    const char* name;
+    uint32_t fill;
+    double alpha, parentAlpha;
+    ColorTransform own, parent;
+    double rotation;
+    int r, g, b;
+  } cases[] = {
+      {"white at brightness -0.3", 0xFFFFFFFF, 1, 1, ColorTransform::brightness(-0.3), {}, 0, 178, 178, 178},
+      {"black at brightness +0.5", 0xFF000000, 1, 1, ColorTransform::brightness(0.5), {}, 0, 128, 128, 128},
+      {"grey at brightness +0.5", 0xFF808080, 1, 1, ColorTransform::brightness(0.5), {}, 0, 192, 192, 192},
+      {"white at alpha 0.5", 0xFFFFFFFF, 0.5, 1, {}, {}, 0, 128, 128, 128},
+      {"alpha multiplies down", 0xFFFFFFFF, 0.5, 0.5, {}, {}, 0, 64, 64, 64},
+      {"transforms compound", 0xFF000000, 1, 1, ColorTransform::brightness(0.5), ColorTransform::brightness(-0.5), 0,
+       64, 64, 64},
+      {"red multiplier", 0xFFFFFFFF, 1, 1, {0.5, 1, 1, 1, 0, 0, 0, 0}, {}, 0, 128, 255, 255},
+      {"brightness and alpha", 0xFF000000, 0.5, 1, ColorTransform::brightness(1), {}, 0, 128, 128, 128},
+      {"rotated, darkened", 0xFFFFFFFF, 1, 1, ColorTransform::brightness(-0.3), {}, 30, 178, 178, 178},
+      {"rotated, lightened, half alpha", 0xFF000000, 0.5, 1, ColorTransform::brightness(0.5), {}, 30, 64, 64, 64},
+  };
+  for (const auto& c : cases) {
+    for (const bool asBitmap : {false, true}) {
+      runtime().resetForTest();
+      auto parent = make<Sprite>();
+      DisplayObjectPtr el;
+      if (asBitmap) {
+        el = make<Bitmap>(std::make_shared<BitmapData>(100, 100, c.fill));
+      } else {
+        el = rect({0, 0, 100, 100}, c.fill);
+      }
+      el->setPosition(-50, -50);
+      auto holder = make<Sprite>();
+      holder->addChild(el);
+      holder->setRotation(c.rotation);
+      holder->setPosition(320, 480);
+      holder->setAlpha(c.alpha);
+      holder->setColorTransform(c.own);
+      parent->setAlpha(c.parentAlpha);
+      parent->setColorTransform(c.parent);
+      parent->addChild(holder);
+      stage().addChild(parent);
+      draw();
+      const uint32_t px = out.pixel(320, 480);
+      const std::string what = std::string(c.name) + (asBitmap ? " (bitmap)" : " (shape)");
+      EXPECT_NEAR(red(px), c.r, 1) << what;
+      EXPECT_NEAR(green(px), c.g, 1) << what;
+      EXPECT_NEAR(blue(px), c.b, 1) << what;
+    }
+  }
+}
+
+TEST_F(Render, RotatedScaledAndMirroredBitmapsLandWhereTheMatrixSays) {
+  struct Case {
+    const char* name;
+    double scaleX, scaleY, rotation;
+  } cases[] = {
+      {"plain", 1, 1, 0},           {"mirrored across", -1, 1, 0},      {"mirrored down", 1, -1, 0},
+      {"turned 90", 1, 1, 90},      {"turned 180", 1, 1, 180},          {"turned -30", 1, 1, -30},
+      {"magnified 2.5", 2.5, 2.5, 0}, {"minified, mirrored", -0.75, 0.75, 0}, {"mirrored, turned 45", -1.5, 1.5, 45},
+  };
+  auto data = quadrants(120, 80);
+  for (const auto& c : cases) {
+    runtime().resetForTest();
+    auto b = make<Bitmap>(data);
+    b->setPosition(320, 480);
+    b->setScaleX(c.scaleX);
+    b->setScaleY(c.scaleY);
+    b->setRotation(c.rotation);
+    stage().addChild(b);
+    draw();
+    // Each quadrant's centre, and the bitmap's middle, where the matrix maps them.
+    const struct {
+      Point local;
+      uint32_t want;
+    } probes[] = {{{30, 20}, kTL}, {{90, 20}, kTR}, {{30, 60}, kBL}, {{90, 60}, kBR}};
+    for (const auto& p : probes) {
+      EXPECT_EQ(at(out, b->localToGlobal(p.local)), p.want) << c.name << " at " << p.local.x << "," << p.local.y;
+    }
+    // Just outside each corner: nothing drawn.
+    for (const Point corner : {Point{-2, -2}, Point{122, -2}, Point{-2, 82}, Point{122, 82}}) {
+      EXPECT_EQ(at(out, b->localToGlobal(corner)), 0xFF000000u) << c.name << " outside " << corner.x << "," << corner.y;
+    }
+  }
+}
+
+TEST_F(Render, ZoomOfOver1200StaysExactAtTheCentre) {
+  // Every texel a different colour; the screen zooms by compounding its scale about a centre.
+  auto data = std::make_shared<BitmapData>(640, 960);
+  const auto colourOf = [](int x, int y) {
+    return 0xFF000000u | (static_cast<uint32_t>(x & 0xFF) << 16) | (static_cast<uint32_t>(y & 0xFF) << 8) |
+           static_cast<uint32_t>(((x >> 8) << 4) | (y >> 8));
+  };
+  for (int y = 0; y < 960; ++y) {
+    for (int x = 0; x < 640; ++x) data->setPixel32(x, y, colourOf(x, y));
+  }
+  struct Case {
+    const char* name;
+    double rotation;
+    Point centre;
+  } cases[] = {
+      {"on a texel corner", 0, {320, 430}},
+      {"in a texel", 0, {100.5, 800.5}},
+      {"turned, in a texel", 30, {320.5, 430.5}},
+  };
+  for (const auto& c : cases) {
+    runtime().resetForTest();
+    auto screen = make<Sprite>();
+    auto picture = make<Bitmap>(data);
+    screen->addChild(picture);
+    auto blob = make<Shape>();
+    blob->addEllipse({250, 380, 140, 100}, 0x80FFFFFF);
+    screen->addChild(blob);  // a figure under the same zoom (its raster stays small)
+    screen->setRotation(c.rotation);
+    stage().addChild(screen);
+    for (int i = 0; i < 122; ++i) {
+      const Matrix m = screen->matrix()
+                           .then(Matrix::translation(-c.centre.x, -c.centre.y))
+                           .then(Matrix::scaling(1.06, 1.06))
+                           .then(Matrix::translation(c.centre.x, c.centre.y));
+      screen->setMatrix(m);
+    }
+    ASSERT_GT(screen->scaleX(), 1200) << c.name;
+    blob->setVisible(false);
+    draw();
+    // The four device pixels around the centre show the texels under their centres.
+    for (const Point d : {Point{-0.5, -0.5}, Point{0.5, -0.5}, Point{-0.5, 0.5}, Point{0.5, 0.5}}) {
+      const Point device{c.centre.x + d.x, c.centre.y + d.y};
+      const Point local = picture->globalToLocal(device);
+      const uint32_t want = colourOf(static_cast<int>(std::floor(local.x)), static_cast<int>(std::floor(local.y)));
+      EXPECT_EQ(at(out, device), want) << c.name << " at " << device.x << "," << device.y;
+    }
+    // The whole screen shows at most four texels.
+    const Point tl = picture->globalToLocal({0.5, 0.5});
+    EXPECT_EQ(out.pixel(0, 0), colourOf(static_cast<int>(std::floor(tl.x)), static_cast<int>(std::floor(tl.y))))
+        << c.name;
+    blob->setVisible(true);
+    draw();  // the figure's raster at the largest scale step
+    EXPECT_NE(out.pixel(static_cast<int>(c.centre.x), static_cast<int>(c.centre.y)), 0u) << c.name;
+  }
+}
+
+TEST_F(Render, TexturesFollowBitmapChangesAndUnusedOnesAreDropped) {
+  auto data = std::make_shared<BitmapData>(10, 10, 0xFFFF0000);
+  auto b = make<Bitmap>(data);
+  b->setPosition(5, 5);
+  stage().addChild(b);
+  draw();
+  EXPECT_EQ(out.pixel(10, 10), 0xFFFF0000u);
+  data->fillRect(0, 0, 10, 10, 0xFF0000FF);
+  draw();
+  EXPECT_EQ(out.pixel(10, 10), 0xFF0000FFu);
+  EXPECT_EQ(out.context().cachedTextures(), 1u);
+
+  b->removeFromParent();
+  for (uint64_t i = 0; i < sdl::SdlDrawContext::kKeepFrames + 40; ++i) draw();
+  EXPECT_EQ(out.context().cachedTextures(), 0u);
+}
+
+TEST_F(Render, DemoPngIsByteIdenticalAcrossRuns) {
+  const auto dir = std::filesystem::temp_directory_path();
+  std::vector<std::string> files;
+  for (int run = 0; run < 2; ++run) {
+    runtime().resetForTest();
+    demo::DemoScene scene(stage());
+    runtime().steps(37);
+    // Press the button on the way: it darkens while held.
+    const Point b = scene.button()->localToGlobal({140, 50});
+    stage().pointerDown(b.x, b.y);
+    sdl::HeadlessBackend png;
+    png.render(stage());
+    EXPECT_LT(red(png.pixel(static_cast<int>(b.x) - 60, static_cast<int>(b.y))), 0x39) << "pressed button is darker";
+    const std::string file = (dir / ("roommate-demo-" + std::to_string(run) + ".png")).string();
+    ASSERT_TRUE(png.savePng(file));
+    files.push_back(file);
+  }
+  const auto bytes = [](const std::string& f) {
+    std::ifstream in(f, std::ios::binary);
+    return std::vector<char>(std::istreambuf_iterator<char>(in), {});
+  };
+  const auto first = bytes(files[0]);
+  EXPECT_GT(first.size(), 1000u);
+  EXPECT_EQ(first, bytes(files[1]));
+  for (const auto& f : files) std::remove(f.c_str());
+}
