@@ -17,6 +17,7 @@ import sys
 import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
+sys.dont_write_bytecode = True  # leave no caches in the source tree
 sys.path.insert(0, HERE)
 
 import banks  # noqa: E402
