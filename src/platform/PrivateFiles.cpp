@@ -1,6 +1,8 @@
 #include "platform/PrivateFiles.h"
 
-#include <SDL.h>
+#include <SDL_error.h>
+#include <SDL_filesystem.h>
+#include <SDL_stdinc.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
