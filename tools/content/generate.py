@@ -186,6 +186,15 @@ def common(pnames, titles):
     return [["基本共通データ"], t1, t2, t3, t4, t5, t6, t7, t8, t9, t10, t11]
 
 
+def window_lines(text):
+    """Lines a text takes in the story window: 21 characters a line, the heroine's
+    names at their longest of five kana, a break at every at sign."""
+    import math
+    import re
+    text = re.sub(r"<[^>]*>", "", text).replace("AAAAA", "ナナナナナ").replace("BBBBB", "ナナナナナ")
+    return sum(max(1, math.ceil(len(part) / 21)) for part in re.split("[@＠]", text))
+
+
 def lint(files, mono):
     """Content rules of our own: lengths that fit the screens, no repeated lines."""
     faults = []
@@ -206,8 +215,9 @@ def lint(files, mono):
                     for c in r[2:2 + (3 if s >= 4 else 2)]:
                         if c in ("none", "end") or r[0] == "select":
                             continue
-                        if len(c.replace("@", "")) > 64:
-                            faults.append(f"{name}: stage {s} conversation {n}: line too long: {c!r}")
+                        if window_lines(c) > 3:
+                            faults.append(f"{name}: stage {s} conversation {n}: more than three "
+                                          f"lines in the text window: {c!r}")
                         key = c.split(">", 1)[-1] if c.startswith("<") else c
                         route = cat.branch_head(s) if s >= 4 else 0
                         for other in seen.get(key, ()):
@@ -216,6 +226,13 @@ def lint(files, mono):
                                 faults.append(f"{name}: stage {s} conversation {n}: line also used "
                                               f"on the same route at stage {other[1]}: {key!r}")
                         seen.setdefault(key, []).append((name, s, n, route))
+    for name, doc in files.items():
+        if name.split("_")[0] in ("end", "badEnd", "happyEnd"):
+            for i, rows in enumerate(doc[1:], 1):
+                for r in rows:
+                    if r[2] != "none" and window_lines(r[2]) > 3:
+                        faults.append(f"{name}: story {i}: more than three lines in the text "
+                                      f"window: {r[2]!r}")
     for key, line in mono.items():
         if len(line) > 20:
             faults.append(f"monologues.json: {key}: longer than 20 characters")
