@@ -651,6 +651,71 @@ def check_monologues(rep, text):
             rep.err(f"{name}: {key}", "not a monologue picture of the art library")
 
 
+
+def used_symbols(texts):
+    """Every art symbol and sound name that the scripts and tables of a valid set need
+    to exist: backgrounds, presents, the man's face, body, wig and glasses layers, tree bars."""
+    out = set()
+
+    def portrait(man, stage, word, n, happy=False):
+        if n == 0:
+            return
+        head = cat.word_stage(word)[1]
+        look = head or 1
+        out.add(f"storyIkemen_{man}_{look}_{n}")
+        if not (happy and word == "MUKIRYOKU"):  # that ending shows no body
+            out.add(f"storyIkemenBody_{man}_{head or stage}")
+        if word == "JYOSOU":
+            out.add("storyIkemenKami")
+        if (word == "KU-RU" and stage == 3) or word == "DOS":
+            out.add(f"megane_{2 if n == 14 else 1}")
+
+    def tags(man, stage, cell):
+        for m in TAG_RE.finditer(cell):
+            if m.group(2) is not None and m.group(2) != "0":
+                out.add(f"BGM{int(m.group(2))}")
+            elif m.group(3) is not None:
+                out.add(f"haikei_{int(m.group(3))}")
+            elif m.group(4) is not None:
+                out.add(f"SE{int(m.group(4))}")
+            elif m.group(5) is not None:
+                out.add(f"preIcon{int(m.group(5))}")
+            elif m.group(6) is not None:
+                portrait(man, stage, m.group(6), int(m.group(7)))
+
+    def story(man, stage, rows, happy=False):
+        for r in rows:
+            if r[0] == "end":
+                continue
+            for cell, fmt in ((r[4], "{}"), (r[5], "{}"), (r[6], "haikei_{}")):
+                if cell != "none" and cell != "BGM0":
+                    out.add(fmt.format(cell))
+            if man and r[7] != "none":
+                m = re.match(r"([A-Z][A-Z-]*?)(\d+)$", r[7])
+                portrait(man, stage, m.group(1), int(m.group(2)), happy)
+            if man and r[8] != "none":
+                out.add(f"preIcon{r[8]}")
+
+    docs = {n: json.loads(texts[n]) for n in FILE_NAMES}
+    story(0, 0, docs["opening.txt"][1])
+    for t in MEN:
+        for s in range(1, 16):
+            for n in (1, 2, 3):
+                for r in docs[f"kaiwa_{t}.txt"][s][n]:
+                    base = 5 if s >= 4 else 4
+                    for c in range(base, len(r)):
+                        tags(t, s, r[c])
+            story(t, s, docs[f"end_{t}.txt"][s])
+        for s in range(4, 16):
+            story(t, s, docs[f"badEnd_{t}.txt"][s - 3])
+        for k, h in enumerate(cat.BRANCH_HEADS, 1):
+            story(t, h, docs[f"happyEnd_{t}.txt"][k], happy=True)
+    t5 = docs["common.txt"][5]
+    for a, b in cat.EDGE_PICTURES:
+        out.add(f"sen_{t5[a][b - 1]}_m")
+        out.add(f"sen_{t5[a][b - 1]}_k")
+    return sorted(out, key=lambda x: [int(p) if p.isdigit() else p for p in re.split(r"(\d+)", x)])
+
 def read_dir(path):
     texts = {}
     for n in FILE_NAMES:
@@ -671,6 +736,8 @@ def main(argv):
     root = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
     ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     ap.add_argument("textfile", nargs="?", default=os.path.join(root, "textfile"))
+    ap.add_argument("--symbols", action="store_true",
+                    help="after a clean check, list every art symbol and sound the files call for")
     ap.add_argument("--monologues", default=None,
                     help="monologue lines (default: assets/art/monologues.json beside the "
                          "default text files; none for another folder)")
@@ -692,6 +759,8 @@ def main(argv):
     if errors:
         print(f"{len(errors)} fault(s) in {args.textfile}", file=sys.stderr)
         return 1
+    if args.symbols:
+        print("\n".join(used_symbols(read_dir(args.textfile))))
     return 0
 
 
