@@ -1,0 +1,137 @@
+#include "SpineFixture.h"
+
+#include "core/Pro.h"
+#include "core/SoundMaster.h"
+#include "core/TextManager.h"
+
+struct FitCase {
+  int w, h;
+  bool desktop;
+  int displayWidth, displayHeight, hosei;
+};
+
+TEST_F(SpineTest, ScreenFit) {
+  const FitCase cases[] = {
+      {640, 960, false, 640, 960, 0},   {768, 1024, false, 720, 960, 0}, {1080, 1920, false, 640, 1137, 88},
+      {1080, 1920, true, 640, 960, 0},  {0, 0, false, 640, 960, 0},     {1536, 2048, false, 720, 960, 0},
+  };
+  for (const auto& c : cases) {
+    SetUp();
+    pf::setDevice({"Android", "Linux", c.w, c.h, c.desktop});
+    Main& m = start();
+    EXPECT_EQ(m.displayWidth, c.displayWidth) << c.w << "x" << c.h;
+    EXPECT_EQ(m.displayHeight, c.displayHeight) << c.w << "x" << c.h;
+    EXPECT_EQ(MainShori::hosei(m), c.hosei) << c.w << "x" << c.h;
+    TearDown();
+  }
+}
+
+TEST_F(SpineTest, StartUpOrder) {
+  Main::Services s = services();
+  s.installReporter = [](Main&) {
+    log().add(std::string("db.new:store=") + (Main::getInstance() ? "late" : "ready"));
+    return std::make_shared<FakeDB>();
+  };
+  pf::setDevice({"iOS", "iPhone OS", 640, 960, false});
+  start(std::move(s));
+  // The install reporter is made with the store, before the object answers getInstance; the
+  // ad manager is built after it does; the first-run defaults are in place when the report goes.
+  EXPECT_EQ(log().calls.at(0), "db.new:store=ready");
+  EXPECT_TRUE(log().has("ads.new:getInstance=yes"));
+  EXPECT_TRUE(log().has("db.install:os=1:ini=1"));
+  EXPECT_LT(log().indexOf("ads.new:getInstance=yes"), log().indexOf("db.install:os=1:ini=1"));
+  EXPECT_EQ(main->so->data["ini"].toInt(), 1);
+  EXPECT_TRUE(main->sceneController->curtain()->isPlaying());
+
+  // A second application object builds nothing.
+  Main second(services());
+  EXPECT_EQ(Main::getInstance(), main.get());
+  EXPECT_EQ(second.sceneController, nullptr);
+}
+
+TEST_F(SpineTest, AnInstalledSaveGetsNoFirstRunWritesAndNoReport) {
+  MyFileObject* so = MyFileObject::getLocal("dov");
+  so->data["ini"] = 1;
+  so->data["install"] = 1;
+  so->data["soundNg"] = 1;
+  start();
+  EXPECT_FALSE(log().has("db.install:os=2:ini=1"));
+  EXPECT_EQ(main->soundNg(), 1);
+  EXPECT_FALSE(main->so->data.has("evoMemory"));
+}
+
+TEST_F(SpineTest, SoundSettingClampsAndFlushes) {
+  start();
+  struct {
+    int in, stored;
+  } cases[] = {{5, 1}, {-3, 0}, {1, 1}, {0, 0}};
+  for (const auto& c : cases) {
+    main->setSoundNg(c.in);
+    EXPECT_EQ(main->soundNg(), c.stored);
+    EXPECT_EQ(main->so->data["soundNg"].toInt(), c.stored);
+  }
+}
+
+struct AwayCase {
+  int64_t seconds;
+  bool backToTitle;
+};
+
+TEST_F(SpineTest, ResumeAfterAnAbsence) {
+  for (const AwayCase c : {AwayCase{899, false}, AwayCase{900, true}}) {
+    SetUp();
+    start();
+    frames(8);
+    ASSERT_TRUE(log().has("TitleScene._start"));
+    send(Main::DEACTIVATE);
+    EXPECT_EQ(main->chudanFlg, 1);
+    EXPECT_EQ(pf::runtime().frameRate(), 0);
+    EXPECT_TRUE(log().has("TitleScene._chudan"));
+    clock->advance(c.seconds * 1000);
+    log().calls.clear();
+    send(Main::ACTIVATE);
+    EXPECT_EQ(main->chudanFlg, 0);
+    EXPECT_EQ(pf::runtime().frameRate(), 24);
+    EXPECT_EQ(log().has("TitleScene._active"), !c.backToTitle) << c.seconds;
+    EXPECT_EQ(log().has("inter.clear"), c.backToTitle) << c.seconds;
+    EXPECT_EQ(log().has("ads.stopAll"), c.backToTitle) << c.seconds;
+    EXPECT_EQ(log().has("TitleScene._remove"), c.backToTitle) << c.seconds;
+    EXPECT_EQ(log().has("ads.activeAll"), !c.backToTitle) << c.seconds;
+    TearDown();
+  }
+}
+
+TEST_F(SpineTest, ActivateWhileRunningAndDoubleDeactivate) {
+  start();
+  frames(8);
+  log().calls.clear();
+  send(Main::ACTIVATE);
+  EXPECT_TRUE(log().calls.empty());
+
+  send(Main::DEACTIVATE);
+  send(Main::DEACTIVATE);  // must not lose the frame rate to restore
+  EXPECT_EQ(main->fps, 24);
+  send(Main::ACTIVATE);
+  EXPECT_EQ(pf::runtime().frameRate(), 24);
+  const uint64_t before = pf::runtime().frameCount();
+  frame();
+  EXPECT_EQ(pf::runtime().frameCount(), before + 1);
+}
+
+TEST_F(SpineTest, SuspendSwallowsSceneFaultsAndSavesTheTime) {
+  start();
+  frames(8);
+  ProbeScene::throwOnSuspend = true;
+  send(Main::DEACTIVATE);
+  EXPECT_EQ(main->chudanFlg, 1);
+  EXPECT_EQ(main->so->data["lastAppData"].toInt(), clock->unixSeconds());
+  EXPECT_TRUE(errors.empty());
+}
+
+TEST_F(SpineTest, ExitSavesTheTimeAndQuitsWithZero) {
+  start();
+  clock->setWall(1'765'000'000'123);
+  send(Main::EXITING);
+  EXPECT_EQ(main->so->data["lastAppData"].toDouble(), 1'765'000'000.0);
+  EXPECT_TRUE(log().has("quit:0"));
+}
