@@ -101,7 +101,7 @@ class Main : public pf::Sprite {
   int interAdFlg = 0;
 
   // Services.
-  MyFileObject* so = nullptr;
+  std::shared_ptr<MyFileObject> so;
   std::shared_ptr<IFMyDB> myDB;
   std::shared_ptr<IFAdManager> adManager;
   std::shared_ptr<IFAd> ad_fotter;

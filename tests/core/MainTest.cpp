@@ -36,7 +36,8 @@ TEST_F(SpineTest, StartUpOrder) {
   start(std::move(s));
   // The install reporter is made with the store, before the object answers getInstance; the
   // ad manager is built after it does; the first-run defaults are in place when the report goes.
-  EXPECT_EQ(log().calls.at(0), "db.new:store=ready");
+  EXPECT_EQ(log().calls.at(0), "legacy:dov");  // the store opens first
+  EXPECT_EQ(log().calls.at(1), "db.new:store=ready");
   EXPECT_TRUE(log().has("ads.new:getInstance=yes"));
   EXPECT_TRUE(log().has("db.install:os=1:ini=1"));
   EXPECT_LT(log().indexOf("ads.new:getInstance=yes"), log().indexOf("db.install:os=1:ini=1"));
@@ -50,7 +51,7 @@ TEST_F(SpineTest, StartUpOrder) {
 }
 
 TEST_F(SpineTest, AnInstalledSaveGetsNoFirstRunWritesAndNoReport) {
-  MyFileObject* so = MyFileObject::getLocal("dov");
+  auto so = MyFileObject::getLocal("dov");
   so->data["ini"] = 1;
   so->data["install"] = 1;
   so->data["soundNg"] = 1;
@@ -128,10 +129,16 @@ TEST_F(SpineTest, SuspendSwallowsSceneFaultsAndSavesTheTime) {
   EXPECT_TRUE(errors.empty());
 }
 
-TEST_F(SpineTest, ExitSavesTheTimeAndQuitsWithZero) {
+TEST_F(SpineTest, ExitGetsTheTimeToTheDiskAndQuitsWithZero) {
   start();
   clock->setWall(1'765'000'000'123);
+  main->so->flush();  // a write under way does not hold the exit back
   send(Main::EXITING);
-  EXPECT_EQ(main->so->data["lastAppData"].toDouble(), 1'765'000'000.0);
   EXPECT_TRUE(log().has("quit:0"));
+  // What the next start reads.
+  main.reset();
+  Main::resetForTest();
+  files->waitIdle();
+  MyFileObject::resetForTest(std::make_shared<pf::PrivateFiles>(dir->path(), pf::postToRuntime()));
+  EXPECT_EQ(MyFileObject::getLocal("dov")->data["lastAppData"].toDouble(), 1'765'000'000.0);
 }

@@ -18,6 +18,7 @@
 #include "platform/Random.h"
 #include "platform/Runtime.h"
 #include "platform/Stage.h"
+#include "platform/TempDir.h"
 
 // Everything the core does to scenes and services, in order.
 struct CallLog {
@@ -135,9 +136,14 @@ class SpineTest : public ::testing::Test {
     clock = std::make_shared<pf::ManualClock>();
     pf::runtime().setClock(clock);
     Main::resetForTest();
-    MyFileObject::resetForTest();
-    pf::setDevice(pf::DeviceFacts::desktopDefaults());
     log().calls.clear();
+    dir = std::make_unique<TempDir>();
+    files = std::make_shared<pf::PrivateFiles>(dir->path(), pf::postToRuntime());
+    MyFileObject::resetForTest(files, [](const std::string& name) -> std::optional<pf::Value> {
+      log().add("legacy:" + name);
+      return std::nullopt;
+    });
+    pf::setDevice(pf::DeviceFacts::desktopDefaults());
     ProbeScene::onStart = nullptr;
     ProbeScene::throwOnSuspend = false;
     errors.clear();
@@ -149,7 +155,9 @@ class SpineTest : public ::testing::Test {
   void TearDown() override {
     main.reset();
     Main::resetForTest();
-    MyFileObject::resetForTest();
+    MyFileObject::resetForTest(nullptr);
+    files.reset();
+    dir.reset();
     pf::runtime().resetForTest();
     pf::setDevice(pf::DeviceFacts::desktopDefaults());
     pf::setPackageRoot(ROOMMATE_SOURCE_DIR);
@@ -207,6 +215,8 @@ class SpineTest : public ::testing::Test {
     application->dispatchEvent(e);
   }
 
+  std::unique_ptr<TempDir> dir;
+  std::shared_ptr<pf::PrivateFiles> files;
   std::shared_ptr<pf::ManualClock> clock;
   std::shared_ptr<pf::EventDispatcher> application = std::make_shared<pf::EventDispatcher>();
   std::shared_ptr<Main> main;

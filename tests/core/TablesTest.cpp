@@ -127,10 +127,10 @@ TEST(TablesMaps, EndingNumbersAndStageMaps) {
 }
 
 TEST_F(Lookups, AMalformedFileIsReportedOnceAndAnswersEmpty) {
-  const auto dir = std::filesystem::temp_directory_path() / "roommate-bad-textfile";
-  std::filesystem::create_directories(dir / "textfile");
-  std::ofstream(dir / "textfile" / "common.txt") << "[[\"header\"],\n [\"x\", \n";
-  pf::setPackageRoot(dir.string());
+  const auto bad = std::filesystem::temp_directory_path() / "roommate-bad-textfile";
+  std::filesystem::create_directories(bad / "textfile");
+  std::ofstream(bad / "textfile" / "common.txt") << "[[\"header\"],\n [\"x\", \n";
+  pf::setPackageRoot(bad.string());
   TextManager texts;
   texts.addFile("common.txt");
   texts.addFile("data_1.txt");  // missing: stays empty
@@ -143,7 +143,7 @@ TEST_F(Lookups, AMalformedFileIsReportedOnceAndAnswersEmpty) {
   const std::string err = testing::internal::GetCapturedStderr();
   EXPECT_NE(err.find("textfile/common.txt:2:"), std::string::npos) << err;
   EXPECT_EQ(err.find("malformed", err.find("malformed") + 1), std::string::npos) << "reported twice: " << err;
-  std::filesystem::remove_all(dir);
+  std::filesystem::remove_all(bad);
 }
 
 TEST(TextLoaderNormalise, LineEndsBecomeCarriageReturnsAndOuterBlanksGo) {
