@@ -7,7 +7,17 @@
 #include <string_view>
 #include <unordered_map>
 
-namespace pf::amf3 {
+namespace pf {
+
+// Sets a value in place, without a temporary.
+struct ValueAccess {
+  template <class T, class... Args>
+  static void set(Value& v, Args&&... args) {
+    v.v_.emplace<T>(std::forward<Args>(args)...);
+  }
+};
+
+namespace amf3 {
 
 namespace {
 
@@ -158,25 +168,29 @@ class Decoder {
     charge(1);
     const std::uint8_t marker = byte();
     switch (marker) {
-      case kUndefined: out = Value(); return 1;
+      case kUndefined: ValueAccess::set<std::monostate>(out); return 1;
       case kNull: out = Value(nullptr); return 1;
-      case kFalse: out = Value(false); return 1;
-      case kTrue: out = Value(true); return 1;
+      case kFalse: ValueAccess::set<bool>(out, false); return 1;
+      case kTrue: ValueAccess::set<bool>(out, true); return 1;
       case kInteger: {
         std::uint32_t u = u29();
         auto n = static_cast<std::int32_t>(u);
         if (u & (1u << 28)) n = static_cast<std::int32_t>(u | ~kU29Max);  // sign extension
-        out = Value(n);
+        ValueAccess::set<std::int32_t>(out, n);
         return 1;
       }
       case kDouble: {
         need(8);
         std::uint64_t bits = 0;
         for (int i = 0; i < 8; ++i) bits = (bits << 8) | *p_++;
-        out = Value(std::bit_cast<double>(bits));
+        ValueAccess::set<double>(out, std::bit_cast<double>(bits));
         return 1;
       }
-      case kString: out = Value(string()); return 1;
+      case kString: {
+        std::string_view text = string();
+        ValueAccess::set<std::string>(out, text);
+        return 1;
+      }
       case kArray: return array(out, depth + 1);
       case kObject: return object(out, depth + 1);
       default: {
@@ -411,4 +425,5 @@ std::vector<std::uint8_t> encode(const Value& value) {
   return out;
 }
 
-}  // namespace pf::amf3
+}  // namespace amf3
+}  // namespace pf

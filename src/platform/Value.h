@@ -18,6 +18,7 @@
 namespace pf {
 
 class ValueRef;
+struct ValueAccess;
 
 // A save value: undefined, null, boolean, whole number, real, text, list or object.
 //
@@ -139,6 +140,7 @@ class Value {
 
  private:
   friend class ValueRef;
+  friend struct ValueAccess;  // the AMF3 decoder builds values in place
   struct Null {
     bool operator==(const Null&) const = default;
   };
