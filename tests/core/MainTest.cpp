@@ -142,3 +142,72 @@ TEST_F(SpineTest, ExitGetsTheTimeToTheDiskAndQuitsWithZero) {
   MyFileObject::resetForTest(std::make_shared<pf::PrivateFiles>(dir->path(), pf::postToRuntime()));
   EXPECT_EQ(MyFileObject::getLocal("dov")->data["lastAppData"].toDouble(), 1'765'000'000.0);
 }
+
+TEST_F(SpineTest, PushPermissionOncePerInstallationAndTheResumeAfterIt) {
+  int registrations = 0;
+  class Push : public IFFwPushIOS {
+   public:
+    explicit Push(int& n) : n_(n) {}
+    void _regist() override { ++n_; }
+    int& n_;
+  };
+  Main::Services s = services();
+  s.push = [&](Main&) { return std::make_shared<Push>(registrations); };
+
+  pf::setDevice({"Android", "Android 14", 1080, 1920, false});
+  start(s);
+  main->sceneController->push_display();
+  EXPECT_EQ(registrations, 0);
+  EXPECT_EQ(data()["pushFlg"].toInt(), 0);
+  TearDown();
+
+  SetUp();
+  pf::setDevice({"iOS", "iPhone OS", 1170, 2532, false});
+  start(s);
+  frames(8);
+  main->sceneController->push_display();
+  main->sceneController->push_display();
+  EXPECT_EQ(registrations, 1);
+  EXPECT_EQ(data()["pushFlg"].toInt(), 1);
+  EXPECT_EQ(ads->zengamenCnt, 1);
+  // The resume right after the prompt resumes sound and scene but no ads, once.
+  send(Main::DEACTIVATE);
+  log().calls.clear();
+  send(Main::ACTIVATE);
+  EXPECT_TRUE(log().has("TitleScene._active"));
+  EXPECT_FALSE(log().has("ads.activeAll"));
+  EXPECT_FALSE(log().has("ads.startInter"));
+  send(Main::DEACTIVATE);
+  log().calls.clear();
+  send(Main::ACTIVATE);
+  EXPECT_TRUE(log().has("ads.activeAll"));
+  EXPECT_TRUE(log().has("ads.startInter"));
+}
+
+TEST_F(SpineTest, AnIOSVideoSuspendsWithoutStoppingFrames) {
+  pf::setDevice({"iOS", "iPhone OS", 1170, 2532, false});
+  start();
+  frames(8);
+  MainShori::_chudan(*main, true);
+  EXPECT_TRUE(log().has("TitleScene._chudan"));
+  EXPECT_TRUE(log().has("ads.chudanAll"));
+  EXPECT_EQ(main->chudanFlg, 0);
+  EXPECT_EQ(pf::runtime().frameRate(), 24);
+  // While the video plays an activate restores only the basics; its end runs the full resume
+  // and restores the interstitial's triggers.
+  MainShori::isPlayingVideo = true;
+  MainShori::chudanFukkiOn = true;
+  MainShori::houchiOn = false;
+  ads->inter.fukki = false;
+  log().calls.clear();
+  MainShori::_active(*main);
+  EXPECT_FALSE(log().has("TitleScene._active"));
+  MainShori::isPlayingVideo = false;
+  MainShori::fukkiVideo = true;
+  MainShori::_active(*main);
+  EXPECT_TRUE(log().has("TitleScene._active"));
+  EXPECT_FALSE(log().has("ads.startInter"));  // the trigger was still off
+  EXPECT_FALSE(MainShori::fukkiVideo);
+  EXPECT_TRUE(ads->inter.fukki);
+  EXPECT_FALSE(ads->inter.houchi);
+}
