@@ -5,6 +5,7 @@
 #include "game/KaigyoScene.h"
 #include "game/NameScene.h"
 #include "game/TitleScene.h"
+#include "platform/LifeCycle.h"
 #include "progress/BadResetScene.h"
 #include "progress/TudukeruScene.h"
 #include "services/AdManager.h"
@@ -14,8 +15,43 @@
 #include "services/Nex8Tracking.h"
 #include "story/OpScene.h"
 
+namespace {
+
+// Sends ACTIVATE and DEACTIVATE as the window's shown-and-focused state changes, EXITING on quit.
+class WindowApplication : public pf::EventDispatcher {
+ public:
+  WindowApplication() {
+    pf::LifeCycle& lc = pf::lifeCycle();
+    for (const auto* type : {&pf::LifeCycle::WINDOW_HIDDEN, &pf::LifeCycle::WINDOW_SHOWN, &pf::LifeCycle::FOCUS_LOST,
+                             &pf::LifeCycle::FOCUS_GAINED}) {
+      listeners_ += lc.addEventListener(*type, [this](pf::Event&) { update(); });
+    }
+    listeners_ += lc.addEventListener(pf::LifeCycle::QUIT_REQUESTED, [this](pf::Event&) {
+      pf::Event e(Main::EXITING);
+      dispatchEvent(e);
+    });
+  }
+
+ private:
+  void update() {
+    const bool now = !pf::lifeCycle().windowHidden() && pf::lifeCycle().focused();
+    if (now == active_) return;
+    active_ = now;
+    pf::Event e(now ? Main::ACTIVATE : Main::DEACTIVATE);
+    dispatchEvent(e);
+  }
+
+  bool active_ = true;
+  pf::ListenerGroup listeners_;
+};
+
+}  // namespace
+
 Main::Services appServices() {
   Main::Services s;
+  s.application = std::make_shared<WindowApplication>();
+  s.keepAwake = [](bool on) { pf::lifeCycle().setKeepAwake(on); };
+  s.quit = [](int) { pf::lifeCycle().quit(); };
   s.scenes = {
       sceneClassOf<StartScene>("StartScene"),     sceneClassOf<GameScene>("GameScene"),
       sceneClassOf<TitleScene>("TitleScene"),     sceneClassOf<OpScene>("OpScene"),
