@@ -60,4 +60,33 @@ void MovieClip::enter(int frame) {
   if (const Action script = scripts_[index]) script();
 }
 
+void MovieClip::setOperation(std::string name, Operation op) {
+  auto it = std::find_if(operations_.begin(), operations_.end(), [&](const auto& o) { return o.first == name; });
+  if (!op) {
+    if (it != operations_.end()) operations_.erase(it);
+    return;
+  }
+  if (it != operations_.end()) {
+    it->second = std::move(op);
+  } else {
+    operations_.emplace_back(std::move(name), std::move(op));
+  }
+}
+
+bool MovieClip::callOperation(std::string_view name) {
+  for (DisplayObject* at = this; at; at = at->parent()) {
+    auto* clip = dynamic_cast<MovieClip*>(at);
+    if (!clip) continue;
+    for (const auto& [opName, op] : clip->operations_) {
+      if (opName != name) continue;
+      // The operation may remove or replace its owner, or itself.
+      const std::shared_ptr<EventDispatcher> keep = clip->weak_from_this().lock();
+      const Operation run = op;
+      run();
+      return true;
+    }
+  }
+  return false;
+}
+
 }  // namespace pf

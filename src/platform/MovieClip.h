@@ -1,6 +1,9 @@
 #pragma once
 
 #include <functional>
+#include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/DisplayObject.h"
@@ -39,6 +42,14 @@ class MovieClip : public Sprite {
   // One step of the frame loop: a playing clip enters its next frame.
   void advance();
 
+  // Named operations: how the art's frame actions (and children) reach their owner. A later
+  // call replaces the operation of that name; null removes it.
+  using Operation = std::function<void()>;
+  void setOperation(std::string name, Operation op);
+  // Runs the operation of this name on this clip or, when it has none, on the nearest ancestor
+  // clip that has it. False when no clip on the way has it.
+  bool callOperation(std::string_view name);
+
  private:
   void enter(int frame);
 
@@ -47,6 +58,7 @@ class MovieClip : public Sprite {
   bool playing_;
   std::vector<std::vector<Action>> timeline_;  // index frame - 1
   std::vector<Action> scripts_;                // index frame - 1
+  std::vector<std::pair<std::string, Operation>> operations_;
 };
 
 }  // namespace pf
