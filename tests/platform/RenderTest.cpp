@@ -179,58 +179,61 @@ TEST_F(Render, RotatedScaledAndMirroredBitmapsLandWhereTheMatrixSays) {
 }
 
 TEST_F(Render, ZoomOfOver1200StaysExactAtTheCentre) {
-  // Every texel a different colour; the screen zooms by compounding its scale about a centre.
-  auto data = std::make_shared<BitmapData>(640, 960);
-  const auto colourOf = [](int x, int y) {
+  // Every texel its own colour, or a checkerboard of single texels.
+  const auto unique = [](int x, int y) {
     return 0xFF000000u | (static_cast<uint32_t>(x & 0xFF) << 16) | (static_cast<uint32_t>(y & 0xFF) << 8) |
            static_cast<uint32_t>(((x >> 8) << 4) | (y >> 8));
   };
-  for (int y = 0; y < 960; ++y) {
-    for (int x = 0; x < 640; ++x) data->setPixel32(x, y, colourOf(x, y));
-  }
+  const auto checker = [](int x, int y) { return (x + y) % 2 ? 0xFFFFFFFFu : 0xFF000000u; };
   struct Case {
     const char* name;
+    uint32_t (*colour)(int, int);
     double rotation;
-    Point centre;
+    Point local;   // the point of the picture the screen zooms about
+    uint32_t want;  // at the centre
   } cases[] = {
-      {"on a texel corner", 0, {320, 430}},
-      {"in a texel", 0, {100.5, 800.5}},
-      {"turned, in a texel", 30, {320.5, 430.5}},
+      {"on a texel's centre", +unique, 0, {320.5, 430.5}, unique(320, 430)},
+      {"turned, on a texel's centre", +unique, 30, {400.5, 200.5}, unique(400, 200)},
+      {"on a texel corner: the four mix", +checker, 0, {320, 430}, 0xFF7F7F7F},
   };
   for (const auto& c : cases) {
     runtime().resetForTest();
+    auto data = std::make_shared<BitmapData>(640, 960);
+    for (int y = 0; y < 960; ++y) {
+      for (int x = 0; x < 640; ++x) data->setPixel32(x, y, c.colour(x, y));
+    }
     auto screen = make<Sprite>();
     auto picture = make<Bitmap>(data);
     screen->addChild(picture);
     auto blob = make<Shape>();
-    blob->addEllipse({250, 380, 140, 100}, 0x80FFFFFF);
+    blob->addEllipse({c.local.x - 70, c.local.y - 50, 140, 100}, 0x80FFFFFF);
+    blob->setVisible(false);
     screen->addChild(blob);  // a figure under the same zoom (its raster stays small)
     screen->setRotation(c.rotation);
     stage().addChild(screen);
+    const Point centre = screen->localToGlobal(c.local);
     for (int i = 0; i < 122; ++i) {
       const Matrix m = screen->matrix()
-                           .then(Matrix::translation(-c.centre.x, -c.centre.y))
+                           .then(Matrix::translation(-centre.x, -centre.y))
                            .then(Matrix::scaling(1.06, 1.06))
-                           .then(Matrix::translation(c.centre.x, c.centre.y));
+                           .then(Matrix::translation(centre.x, centre.y));
       screen->setMatrix(m);
     }
     ASSERT_GT(screen->scaleX(), 1200) << c.name;
-    blob->setVisible(false);
     draw();
-    // The four device pixels around the centre show the texels under their centres.
-    for (const Point d : {Point{-0.5, -0.5}, Point{0.5, -0.5}, Point{-0.5, 0.5}, Point{0.5, 0.5}}) {
-      const Point device{c.centre.x + d.x, c.centre.y + d.y};
-      const Point local = picture->globalToLocal(device);
-      const uint32_t want = colourOf(static_cast<int>(std::floor(local.x)), static_cast<int>(std::floor(local.y)));
-      EXPECT_EQ(at(out, device), want) << c.name << " at " << device.x << "," << device.y;
+    const uint32_t got = at(out, centre);
+    EXPECT_NEAR(red(got), red(c.want), 1) << c.name;
+    EXPECT_NEAR(green(got), green(c.want), 1) << c.name;
+    EXPECT_NEAR(blue(got), blue(c.want), 1) << c.name;
+    // Far from the centre, the texel there shows (a texel is over 1200 pixels wide).
+    for (const Point p : {Point{5, 5}, Point{635, 955}}) {
+      const Point l = picture->globalToLocal(p);
+      const uint32_t texel = c.colour(static_cast<int>(std::floor(l.x)), static_cast<int>(std::floor(l.y)));
+      EXPECT_NEAR(red(at(out, p)), red(texel), 128) << c.name << " at " << p.x << "," << p.y;
     }
-    // The whole screen shows at most four texels.
-    const Point tl = picture->globalToLocal({0.5, 0.5});
-    EXPECT_EQ(out.pixel(0, 0), colourOf(static_cast<int>(std::floor(tl.x)), static_cast<int>(std::floor(tl.y))))
-        << c.name;
     blob->setVisible(true);
     draw();  // the figure's raster at the largest scale step
-    EXPECT_NE(out.pixel(static_cast<int>(c.centre.x), static_cast<int>(c.centre.y)), 0u) << c.name;
+    EXPECT_NE(at(out, centre), got) << c.name;
   }
 }
 

@@ -1,0 +1,63 @@
+// One 640 x 960 frame of 300 textured sprites drawn by the headless software back end.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "platform/Bitmap.h"
+#include "platform/Runtime.h"
+#include "platform/Stage.h"
+#include "platform/sdl/Headless.h"
+
+namespace {
+
+// A round sprite with a soft transparent edge, like most placeholder art.
+pf::BitmapDataPtr ball(int size, uint32_t rgb) {
+  auto b = std::make_shared<pf::BitmapData>(size, size);
+  const double c = size / 2.0;
+  for (int y = 0; y < size; ++y) {
+    for (int x = 0; x < size; ++x) {
+      const double d = std::hypot(x + 0.5 - c, y + 0.5 - c);
+      const double a = std::clamp(c - d, 0.0, 1.0);
+      b->setPixel32(x, y, (static_cast<uint32_t>(std::lround(a * 255)) << 24) | rgb);
+    }
+  }
+  return b;
+}
+
+// 300 sprites: a full-stage opaque backdrop and 299 round pictures in 8 sizes from `smallest`
+// rising by `step` pixels; every fifth scaled, every tenth turned, every seventh half
+// transparent.
+void build(int smallest, int step) {
+  using namespace pf;
+  runtime().resetForTest();
+  Stage& stage = runtime().stage();
+  stage.addChild(make<Bitmap>(std::make_shared<BitmapData>(640, 960, 0xFF203040)));
+  std::vector<BitmapDataPtr> pictures;
+  for (int i = 0; i < 8; ++i) pictures.push_back(ball(smallest + i * step, 0x100000u * static_cast<uint32_t>(i + 1) + 0x3080C0));
+  for (int i = 1; i < 300; ++i) {
+    auto b = make<Bitmap>(pictures[static_cast<std::size_t>(i % 8)]);
+    b->setPosition((i * 97) % 600 - 20, (i * 61) % 920 - 20);
+    if (i % 5 == 0) b->setScale(0.6 + (i % 9) * 0.1);
+    if (i % 10 == 0) b->setRotation(i * 7.0);
+    if (i % 7 == 0) b->setAlpha(0.5);
+    stage.addChild(b);
+  }
+}
+
+// Sprites of 32 to 88 pixels, about two stages' worth of pixels in all; and of 48 to 160
+// pixels, over five stages' worth.
+void BM_Frame300SpritesHeadless(benchmark::State& state) {
+  build(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+  pf::sdl::HeadlessBackend out;
+  out.render(pf::runtime().stage());  // uploads the textures
+  for (auto _ : state) {
+    out.render(pf::runtime().stage());
+  }
+  pf::runtime().resetForTest();
+}
+BENCHMARK(BM_Frame300SpritesHeadless)->Args({32, 8})->Args({48, 16})->Unit(benchmark::kMillisecond);
+
+}  // namespace
