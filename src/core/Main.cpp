@@ -14,6 +14,7 @@
 #include "core/SoundMaster.h"
 #include "core/Tables.h"
 #include "core/TextManager.h"
+#include "platform/ArtLibrary.h"
 #include "platform/Device.h"
 
 Main::Main(Services services) : services_(std::move(services)) {
@@ -45,7 +46,8 @@ Main::Main(Services services) : services_(std::move(services)) {
   if (services_.adManager) adManager = services_.adManager(*this);
   if (adManager) {
     adManager->useJishaZengamen(0.6);
-    adManager->useJishaWall(nullptr, nullptr, nullptr);
+    pf::ArtLibrary& art = pf::ArtLibrary::shared();
+    adManager->useJishaWall(art.bitmap("JishaH"), art.bitmap("JishaC"), art.bitmap("JishaT"));
     adManager->useInterAdMC();
     if (IFInterAdMC* inter = adManager->interAdMC()) {
       inter->setSceneChangeDispCnt(10);
@@ -167,10 +169,6 @@ std::shared_ptr<IFNex8Tracking> Main::makeTracking() {
 }
 
 std::shared_ptr<IFFwPushIOS> Main::makePush() { return services_.push ? services_.push(*this) : nullptr; }
-
-pf::DisplayObjectPtr Main::makeDebugOverlay() {
-  return services_.debugOverlay ? services_.debugOverlay() : nullptr;
-}
 
 void Main::_ikemen_reset() {
   SaveCatalogue::fullReset(so->data);

@@ -42,7 +42,6 @@ class Main : public pf::Sprite {
     std::function<std::shared_ptr<IFMyDB>(Main&)> installReporter;
     std::function<std::shared_ptr<IFNex8Tracking>(Main&)> tracking;
     std::function<std::shared_ptr<IFFwPushIOS>(Main&)> push;
-    std::function<pf::DisplayObjectPtr()> debugOverlay;
     std::shared_ptr<pf::EventDispatcher> application;  // sends ACTIVATE, DEACTIVATE, EXITING
     std::function<void(bool)> keepAwake;                // true: the screen stays on
     std::function<void(int)> quit;                      // ends the program with this code
@@ -78,7 +77,6 @@ class Main : public pf::Sprite {
   void quit(int code);
   std::shared_ptr<IFNex8Tracking> makeTracking();
   std::shared_ptr<IFFwPushIOS> makePush();
-  pf::DisplayObjectPtr makeDebugOverlay();
 
   // Settings.
   const int appID = 102;

@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "core/AdApi.h"
+#include "core/DebugOverlay.h"
 #include "core/Main.h"
 #include "core/MyFileObject.h"
 #include "core/ServiceApi.h"
@@ -265,11 +266,9 @@ void SceneController::_active() {
 void SceneController::set_debug_on(double x, double y) {
   debug = true;
   if (!debugOverlay_) {
-    debugOverlay_ = main.makeDebugOverlay();
-    if (debugOverlay_) {
-      debugOverlay_->setPosition(x, y);
-      main.addChild(debugOverlay_);
-    }
+    debugOverlay_ = std::make_shared<DebugOverlay>();
+    debugOverlay_->setPosition(x, y);
+    main.addChild(debugOverlay_);
   }
 }
 

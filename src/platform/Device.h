@@ -17,6 +17,8 @@ struct DeviceFacts {
 };
 
 const DeviceFacts& device();
+// Resident memory of this process in bytes (0 when the system does not tell).
+long long processMemoryBytes();
 void setDevice(DeviceFacts facts);
 
 }  // namespace pf

@@ -1,5 +1,6 @@
 #include "SpineFixture.h"
 
+#include "core/DebugOverlay.h"
 #include "core/Loading.h"
 #include "core/TextManager.h"
 
@@ -180,4 +181,15 @@ TEST_F(SpineTest, ASceneMayChangeScenesFromItsOwnStart) {
   frames(8);
   EXPECT_TRUE(log().has("OpScene.new"));
   EXPECT_TRUE(log().has("GameScene._delete"));
+}
+
+TEST_F(SpineTest, DebugOverlayStaysOnTopThroughChanges) {
+  start();
+  main->sceneController->set_debug_on(4, 4);
+  frames(8);
+  main->sceneController->toScene("GameScene");
+  frames(30);
+  const auto& top = main->getChildAt(main->numChildren() - 1);
+  ASSERT_NE(dynamic_cast<DebugOverlay*>(top.get()), nullptr);
+  EXPECT_EQ(top->x(), 4);
 }
