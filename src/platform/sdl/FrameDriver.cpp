@@ -21,24 +21,25 @@ FramePacer::Clock::duration period(double fps) {
 
 bool FramePacer::take(Clock::time_point now, double fps) {
   if (!(fps > 0)) {
-    next_.reset();
+    scheduled_ = false;
     fps_ = 0;
     return false;
   }
-  if (!next_ || fps != fps_) {
+  if (!scheduled_ || fps != fps_) {
+    scheduled_ = true;
     fps_ = fps;
     next_ = now;
   }
-  if (now < *next_) return false;
-  *next_ += period(fps);
-  if (*next_ <= now) *next_ = now + period(fps);  // more than a frame behind: drop the backlog
+  if (now < next_) return false;
+  next_ += period(fps);
+  if (next_ <= now) next_ = now + period(fps);  // more than a frame behind: drop the backlog
   return true;
 }
 
 int FramePacer::waitMillis(Clock::time_point now, double fps) const {
   if (!(fps > 0)) return kMaxWaitMillis;
-  if (!next_ || fps != fps_ || now >= *next_) return 0;
-  const double ms = std::chrono::duration<double, std::milli>(*next_ - now).count();
+  if (!scheduled_ || fps != fps_ || now >= next_) return 0;
+  const double ms = std::chrono::duration<double, std::milli>(next_ - now).count();
   return std::clamp(static_cast<int>(std::ceil(ms)), 0, kMaxWaitMillis);
 }
 

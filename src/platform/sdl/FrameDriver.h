@@ -1,7 +1,6 @@
 #pragma once
 
 #include <chrono>
-#include <optional>
 
 namespace pf::sdl {
 
@@ -22,7 +21,8 @@ class FramePacer {
   int waitMillis(Clock::time_point now, double fps) const;
 
  private:
-  std::optional<Clock::time_point> next_;
+  bool scheduled_ = false;  // a grid is running
+  Clock::time_point next_{};
   double fps_ = 0;
 };
 
