@@ -32,16 +32,19 @@ void SceneController::countSceneChange() {
   if (inter && inter->getSceneChangeOn() && interAD_display) inter->interAdCntAdd();
 }
 
+void SceneController::leaveLiveScene() {
+  if (!targetScene) return;
+  beforeScene = targetScene;
+  beforeClass = targetClass;
+  targetScene = nullptr;
+  beforeScene->_remove();
+}
+
 void SceneController::toScene(const std::string& cls, bool interAd) {
   changeDiv = 0;
   interAD_display = interAd;
   if (targetScene) countSceneChange();
-  if (targetScene) {
-    beforeScene = targetScene;
-    beforeClass = targetClass;
-    targetScene = nullptr;
-    beforeScene->_remove();
-  }
+  leaveLiveScene();
   if (taikiScene) taikiScene->_remove();
   if (taikiScene2) taikiScene2->_remove();
   targetClass = cls;
@@ -74,11 +77,7 @@ void SceneController::toTaikiFukki(bool interAd) {
   changeDiv = 2;
   interAD_display = interAd;
   countSceneChange();
-  if (targetScene) {
-    beforeScene = targetScene;
-    beforeClass = targetClass;
-    beforeScene->_remove();
-  }
+  leaveLiveScene();
   targetScene = taikiScene;
   targetClass = taikiClass;
   taikiScene = taikiScene2;
@@ -92,11 +91,7 @@ void SceneController::toTaikiAndTaikiFukki(bool interAd) {
   changeDiv = 2;
   interAD_display = interAd;
   countSceneChange();
-  if (targetScene) {
-    beforeScene = targetScene;
-    beforeClass = targetClass;
-    beforeScene->_remove();
-  }
+  leaveLiveScene();
   if (taikiScene) {
     taikiScene->_remove();
     discardScene = taikiScene;

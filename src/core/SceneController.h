@@ -80,6 +80,8 @@ class SceneController {
 
  private:
   void countSceneChange();
+  // The live scene becomes the scene being left and gets _remove.
+  void leaveLiveScene();
   void startChange();
   void frameStep();
   void swapScenes();
