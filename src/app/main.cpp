@@ -21,6 +21,7 @@
 #include "platform/Stage.h"
 #include "platform/sdl/FrameDriver.h"
 #include "platform/sdl/Headless.h"
+#include "platform/sdl/MixerAudio.h"
 #include "platform/sdl/Window.h"
 
 namespace {
@@ -124,6 +125,7 @@ int play(const Options& o) {
     scene = std::make_unique<demo::DemoScene>(pf::runtime().stage());
     pf::lifeCycle().setKeepAwake(true);
   } else {
+    pf::sdl::installAudio();  // without a device the game runs silent
     main = startGame(o.saveDir);
   }
   pf::sdl::runFrameLoop(window);
