@@ -59,6 +59,7 @@ void DisplayObject::removeFromParent() {
 void DisplayObject::setRotation(double degrees) { rotation_ = normaliseDegrees(degrees); }
 
 Matrix DisplayObject::matrix() const {
+  if (rotation_ == 0 && skew_ == 0) return {scaleX_, 0, 0, scaleY_, x_, y_};  // most elements: no trigonometry
   const double r = rotation_ * kDegToRad;
   const double r2 = r + skew_;
   return {scaleX_ * std::cos(r), scaleX_ * std::sin(r), -scaleY_ * std::sin(r2), scaleY_ * std::cos(r2), x_, y_};
