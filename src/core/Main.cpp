@@ -79,7 +79,7 @@ Main::Main(Services services) : services_(std::move(services)) {
   myClickManager = std::make_unique<MyClickManager>(-0.3);
   pro = std::make_unique<Pro>(*this);
   soundMaster = std::make_unique<SoundMaster>(*this);
-  bitmapDataMaster = std::make_unique<BitmapDataMaster>();
+  bitmapDataMaster = std::make_unique<BitmapDataMaster>(*this);
   _tables = std::make_unique<Tables>(this);
   textManager = std::make_unique<TextManager>(this);
 

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -18,6 +19,7 @@ namespace pf::art {
 // Values of a family's pattern variables ("type" = 2, "stage" = 13).
 struct Vars {
   std::vector<std::pair<std::string, int>> values;
+  std::string text;  // {text}: the symbol's line from its entry's texts file
   std::optional<int> get(const std::string& name) const {
     for (const auto& [n, v] : values) {
       if (n == name) return v;
@@ -26,7 +28,7 @@ struct Vars {
   }
 };
 
-// A text with {variable} placeholders; {name} is the symbol's name.
+// A text with {variable} placeholders; {name} is the symbol's name, {text} its line of text.
 struct Template {
   std::string text;
   std::string expand(const Vars& vars, const std::string& symbolName) const;
@@ -135,6 +137,9 @@ struct Entry {
   std::vector<std::vector<int>> ranges;  // the values of each variable, in order
   std::shared_ptr<ClipDef> clip;  // clips
   LookDef look;                   // bitmaps (box = the picture)
+  // Bitmaps with "texts": a line of text per symbol name, read from a file of the art
+  // directory, shown where a label says {text}.
+  std::shared_ptr<const std::map<std::string, std::string>> texts;
 
   // Every name of the entry with its variables' values: the one name, or the pattern filled
   // in for each combination of values (the first variable varying slowest).

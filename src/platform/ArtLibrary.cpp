@@ -496,6 +496,9 @@ BitmapDataPtr ArtLibrary::bitmap(std::string_view symbol) {
     const Entry& e = *s->entry;
     Vars vars;
     for (std::size_t v = 0; v < e.varNames.size(); ++v) vars.values.emplace_back(e.varNames[v], s->values[v]);
+    if (e.texts) {
+      if (auto it = e.texts->find(name); it != e.texts->end()) vars.text = it->second;
+    }
     const LookDef& look = e.look;
     const int w = static_cast<int>(std::ceil(look.box.width)), h = static_cast<int>(std::ceil(look.box.height));
     bmp = std::make_shared<BitmapData>(w, h);

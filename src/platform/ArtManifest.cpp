@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <initializer_list>
 #include <set>
@@ -496,13 +497,63 @@ std::unique_ptr<Entry> readEntry(const json& j, bool isClip, const std::string& 
     allowOnly(j, "", {"name", "pattern", "ranges", "family", "frames", "look", "children", "actions", "note"});
     e->clip = readClip(j, "", e->varNames);
   } else {
-    allowOnly(j, "", {"name", "pattern", "ranges", "family", "size", "look", "note"});
+    allowOnly(j, "", {"name", "pattern", "ranges", "family", "size", "look", "texts", "note"});
     if (!j.contains("size")) fail("", "a bitmap needs \"size\": [width, height]");
     const Rect box = readBox(j, "size", "", 2);
-    e->look = j.contains("look") ? readLook(j.at("look"), "look", e->varNames, true, box) : LookDef{};
+    std::vector<std::string> known = e->varNames;
+    if (j.contains("texts")) {
+      if (std::find(known.begin(), known.end(), "text") != known.end()) {
+        fail("", "{text} is the symbol's line of text and cannot be a pattern variable");
+      }
+      known.push_back("text");
+    }
+    e->look = j.contains("look") ? readLook(j.at("look"), "look", known, true, box) : LookDef{};
     e->look.box = box;
   }
   return e;
+}
+
+// The lines of a bitmap entry's "texts" file: a JSON object of symbol name -> text in the art
+// directory (beside "symbols/"). A problem is reported and the entry keeps its pictures, shown
+// without a line where it has none.
+void readTexts(Entry& e, const json& field, const std::string& manifestPath, const std::string& label,
+               std::vector<std::string>& errors) {
+  const std::string at = manifestPath + ": " + label + ": ";
+  if (!field.is_string() || field.get<std::string>().empty()) {
+    errors.push_back(at + "\"texts\" should name a file of the art directory");
+    return;
+  }
+  const std::string rel = field.get<std::string>();
+  const std::filesystem::path file = std::filesystem::path(manifestPath).parent_path().parent_path() / rel;
+  std::ifstream in(file, std::ios::binary);
+  if (!in) {
+    errors.push_back(at + "texts \"" + rel + "\" cannot be read");
+    return;
+  }
+  std::ostringstream content;
+  content << in.rdbuf();
+  const json doc = json::parse(content.str(), nullptr, false);
+  if (doc.is_discarded() || !doc.is_object()) {
+    errors.push_back(at + "texts \"" + rel + "\" should be a JSON object of symbol name -> text");
+    return;
+  }
+  auto texts = std::make_shared<std::map<std::string, std::string>>();
+  for (const auto& [key, value] : doc.items()) {
+    if (value.is_string()) {
+      (*texts)[key] = value.get<std::string>();
+    } else {
+      errors.push_back(at + "texts \"" + rel + "\": \"" + key + "\" should be a text");
+    }
+  }
+  std::vector<std::string> missing;
+  for (const auto& [name, values] : e.names()) {
+    if (!texts->count(name)) missing.push_back(name);
+  }
+  if (!missing.empty()) {
+    errors.push_back(at + "texts \"" + rel + "\" has no text for \"" + missing[0] + "\"" +
+                     (missing.size() > 1 ? " and " + std::to_string(missing.size() - 1) + " more" : ""));
+  }
+  e.texts = std::move(texts);
 }
 
 }  // namespace
@@ -519,6 +570,7 @@ std::string Template::expand(const Vars& vars, const std::string& symbolName) co
     const std::string var = text.substr(i + 1, close - i - 1);
     if (var == "name") out += symbolName;
     else if (auto v = vars.get(var)) out += std::to_string(*v);
+    else if (var == "text") out += vars.text;
     i = close;
   }
   return out;
@@ -595,6 +647,7 @@ std::vector<std::unique_ptr<Entry>> readManifest(const std::string& path, std::v
       try {
         expectObject(item, "");
         entries.push_back(readEntry(item, isClip, path));
+        if (!isClip && item.contains("texts")) readTexts(*entries.back(), item.at("texts"), path, label, errors);
       } catch (const Bad& bad) {
         errors.push_back(path + ": " + label + ": " + bad.what);
       } catch (const json::exception& e) {
