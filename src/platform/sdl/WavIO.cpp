@@ -8,15 +8,15 @@
 namespace pf {
 
 std::shared_ptr<SoundData> SoundData::loadWav(const std::string& path) {
-  SDL_AudioSpec spec;
+  SDL_AudioSpec format;
   Uint8* buffer = nullptr;
   Uint32 length = 0;
-  if (!SDL_LoadWAV(path.c_str(), &spec, &buffer, &length)) {
+  if (!SDL_LoadWAV(path.c_str(), &format, &buffer, &length)) {
     std::cerr << "sound: cannot read " << path << ": " << SDL_GetError() << "\n";
     return nullptr;
   }
   SDL_AudioCVT cvt;
-  if (SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_S16SYS, kChannels, kRate) < 0) {
+  if (SDL_BuildAudioCVT(&cvt, format.format, format.channels, format.freq, AUDIO_S16SYS, kChannels, kRate) < 0) {
     std::cerr << "sound: cannot convert " << path << ": " << SDL_GetError() << "\n";
     SDL_FreeWAV(buffer);
     return nullptr;
