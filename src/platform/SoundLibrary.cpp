@@ -224,56 +224,79 @@ uint32_t nameSeed(const std::string& name, std::size_t voice) {
 
 std::size_t frameOf(double ms) { return static_cast<std::size_t>(std::llround(ms * SoundData::kRate / 1000.0)); }
 
+// One sample of a wave at a phase (a full turn is 2^32).
+template <Wave W>
+float waveAt(uint32_t phase, uint32_t& noise) {
+  if constexpr (W == Wave::Sine) {
+    const auto& table = sineTable();
+    constexpr int shift = 32 - kTableBits;
+    const uint32_t idx = phase >> shift;
+    const float frac = static_cast<float>(phase & ((1u << shift) - 1)) * (1.0f / (1u << shift));
+    return table[idx] + (table[idx + 1] - table[idx]) * frac;
+  } else if constexpr (W == Wave::Triangle) {
+    return 1.0f - 4.0f * std::fabs(static_cast<float>(phase) * (1.0f / 4294967296.0f) - 0.5f);
+  } else if constexpr (W == Wave::Square) {
+    return phase < 0x80000000u ? 1.0f : -1.0f;
+  } else if constexpr (W == Wave::Saw) {
+    return static_cast<float>(phase) * (2.0f / 4294967296.0f) - 1.0f;
+  } else {
+    noise ^= noise << 13;
+    noise ^= noise >> 17;
+    noise ^= noise << 5;
+    return static_cast<float>(static_cast<int32_t>(noise)) * (1.0f / 2147483648.0f);
+  }
+}
+
+// The samples of one note, added to `out`: a rise over `attack` samples, a decay by
+// `decayStep` a sample, a fall to silence over the last `release` samples.
+struct NoteShape {
+  int count, attack, release;
+  float gain, decayStep;
+  double inc, glide;  // phase step, and its factor a sample
+};
+
+template <Wave W>
+void renderWave(float* out, const NoteShape& n, uint32_t& noise) {
+  uint32_t phase = 0;
+  double inc = n.inc;
+  float level = n.gain;
+  const float rise = 1.0f / static_cast<float>(n.attack), fall = 1.0f / static_cast<float>(n.release);
+  auto run = [&](int from, int to, auto ramp) {
+    for (int i = from; i < to; ++i) {
+      out[i] += waveAt<W>(phase, noise) * level * ramp(i);
+      level *= n.decayStep;
+      phase += static_cast<uint32_t>(inc);
+      if (n.glide != 1.0) inc *= n.glide;
+    }
+  };
+  const int sustainEnd = n.count - n.release;
+  run(0, n.attack, [&](int i) { return static_cast<float>(i) * rise; });
+  run(n.attack, sustainEnd, [](int) { return 1.0f; });
+  run(sustainEnd, n.count, [&](int i) { return static_cast<float>(n.count - 1 - i) * fall; });
+}
+
 // Adds one note to the mix: the wave under its envelope, from zero and back to zero.
 void renderNote(std::vector<float>& mix, const Voice& v, const Note& n, double offsetMs, uint32_t& noise) {
   const std::size_t a = frameOf(offsetMs + n.startMs);
   const std::size_t b = std::min(mix.size(), frameOf(offsetMs + n.startMs + n.lengthMs));
   if (b <= a) return;
-  const int count = static_cast<int>(b - a);
+  NoteShape shape{};
+  shape.count = static_cast<int>(b - a);
   const double attackMs = v.envelope == Envelope::Pad ? std::min(150.0, n.lengthMs / 4) : 4.0;
   const double releaseMs = v.envelope == Envelope::Pad ? attackMs : v.envelope == Envelope::Flat ? 10.0 : 5.0;
-  const int attack = std::clamp(static_cast<int>(frameOf(attackMs)), 1, std::max(1, count / 2));
-  const int release = std::clamp(static_cast<int>(frameOf(releaseMs)), 1, std::max(1, count / 2));
-  const float decayStep = v.envelope == Envelope::Pluck ? static_cast<float>(std::exp(-4.0 / count)) : 1.0f;
-  const float gain = static_cast<float>(v.gain);
-  const auto& table = sineTable();
-
-  double inc = n.from / SoundData::kRate * 4294967296.0;
-  const double glide = n.to != n.from ? std::pow(n.to / n.from, 1.0 / count) : 1.0;
-  uint32_t phase = 0;
-  float decay = 1.0f;
+  shape.attack = std::clamp(static_cast<int>(frameOf(attackMs)), 1, std::max(1, shape.count / 2));
+  shape.release = std::clamp(static_cast<int>(frameOf(releaseMs)), 1, std::max(1, shape.count / 2));
+  shape.decayStep = v.envelope == Envelope::Pluck ? static_cast<float>(std::exp(-4.0 / shape.count)) : 1.0f;
+  shape.gain = static_cast<float>(v.gain);
+  shape.inc = n.from / SoundData::kRate * 4294967296.0;
+  shape.glide = n.to != n.from ? std::pow(n.to / n.from, 1.0 / shape.count) : 1.0;
   float* out = mix.data() + a;
-  const float invAttack = 1.0f / static_cast<float>(attack), invRelease = 1.0f / static_cast<float>(release);
-  for (int i = 0; i < count; ++i) {
-    float env = decay * gain;
-    if (i < attack) env *= static_cast<float>(i) * invAttack;
-    if (count - 1 - i < release) env *= static_cast<float>(count - 1 - i) * invRelease;
-    decay *= decayStep;
-    float s = 0;
-    switch (v.wave) {
-      case Wave::Sine: {
-        const uint32_t idx = phase >> (32 - kTableBits);
-        const float frac = static_cast<float>(phase & ((1u << (32 - kTableBits)) - 1)) * (1.0f / (1u << (32 - kTableBits)));
-        s = table[idx] + (table[idx + 1] - table[idx]) * frac;
-        break;
-      }
-      case Wave::Triangle: {
-        const float p = static_cast<float>(phase) * (1.0f / 4294967296.0f);
-        s = 1.0f - 4.0f * std::fabs(p - 0.5f);
-        break;
-      }
-      case Wave::Square: s = phase < 0x80000000u ? 1.0f : -1.0f; break;
-      case Wave::Saw: s = static_cast<float>(phase) * (2.0f / 4294967296.0f) - 1.0f; break;
-      case Wave::Noise:
-        noise ^= noise << 13;
-        noise ^= noise >> 17;
-        noise ^= noise << 5;
-        s = static_cast<float>(static_cast<int32_t>(noise)) * (1.0f / 2147483648.0f);
-        break;
-    }
-    out[i] += s * env;
-    phase += static_cast<uint32_t>(inc);
-    if (glide != 1.0) inc *= glide;
+  switch (v.wave) {
+    case Wave::Sine: renderWave<Wave::Sine>(out, shape, noise); break;
+    case Wave::Triangle: renderWave<Wave::Triangle>(out, shape, noise); break;
+    case Wave::Square: renderWave<Wave::Square>(out, shape, noise); break;
+    case Wave::Saw: renderWave<Wave::Saw>(out, shape, noise); break;
+    case Wave::Noise: renderWave<Wave::Noise>(out, shape, noise); break;
   }
 }
 
@@ -307,7 +330,8 @@ std::shared_ptr<SoundData> synthesize(const Recipe& r) {
   data->samples.resize(mix.size() * SoundData::kChannels);
   int16_t* out = data->samples.data();
   for (float m : mix) {
-    const auto s = static_cast<int16_t>(std::lrint(std::clamp(m, -1.0f, 1.0f) * 32767.0f));
+    const float x = std::clamp(m, -1.0f, 1.0f) * 32767.0f;
+    const auto s = static_cast<int16_t>(x + (x < 0 ? -0.5f : 0.5f));  // rounded half away from zero
     *out++ = s;
     *out++ = s;
   }
