@@ -93,7 +93,6 @@ class TimedAudio::Channel : public SoundChannel {
 
 SoundChannelPtr TimedAudio::play(const SoundDataPtr& sound, double startMillis, double volume) {
   if (!sound) return nullptr;
-  plays_.push_back({sound, startMillis, volume});
   auto ch = std::make_shared<Channel>(*this, startMillis, sound->lengthMillis(), volume);
   std::erase_if(channels_, [](const std::weak_ptr<Channel>& w) {
     auto c = w.lock();
@@ -131,6 +130,11 @@ SoundChannelPtr SilentAudio::play(const SoundDataPtr& sound, double startMillis,
 }
 
 double SilentAudio::now() const { return static_cast<double>(runtime().runTimer()); }
+
+SoundChannelPtr ManualAudio::play(const SoundDataPtr& sound, double startMillis, double volume) {
+  if (sound) plays_.push_back({sound, startMillis, volume});
+  return TimedAudio::play(sound, startMillis, volume);
+}
 
 void ManualAudio::advance(double millis) {
   now_ += millis;

@@ -94,14 +94,6 @@ class Sound {
 class TimedAudio : public AudioOutput {
  public:
   SoundChannelPtr play(const SoundDataPtr& sound, double startMillis, double volume) override;
-
-  struct Played {
-    SoundDataPtr sound;
-    double startMillis;
-    double volume;
-  };
-  // Every play so far, in order (for tests and tools).
-  const std::vector<Played>& plays() const { return plays_; }
   // The channels still running, in the order they started.
   std::vector<SoundChannelPtr> running();
 
@@ -113,7 +105,6 @@ class TimedAudio : public AudioOutput {
  private:
   class Channel;
   std::vector<std::weak_ptr<Channel>> channels_;
-  std::vector<Played> plays_;
 };
 
 // No device: time runs with the runtime's run timer, checked every frame.
@@ -133,7 +124,15 @@ class SilentAudio : public TimedAudio {
 // For tests: time moves only when the test says so.
 class ManualAudio : public TimedAudio {
  public:
+  SoundChannelPtr play(const SoundDataPtr& sound, double startMillis, double volume) override;
   std::string name() const override { return "manual"; }
+  struct Played {
+    SoundDataPtr sound;
+    double startMillis;
+    double volume;
+  };
+  // Every play so far, in order.
+  const std::vector<Played>& plays() const { return plays_; }
   // Moves every running channel on by `millis`; those that reach their end post their
   // completion (delivered by the runtime's dispatchPending, as from a device).
   void advance(double millis);
@@ -143,6 +142,7 @@ class ManualAudio : public TimedAudio {
 
  private:
   double now_ = 0;
+  std::vector<Played> plays_;
 };
 
 }  // namespace pf
