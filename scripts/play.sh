@@ -3,5 +3,6 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/setup.sh"
-"$root/scripts/build.sh" "$root/build" -DCMAKE_BUILD_TYPE=Release
-exec "$root/build/src/roommate" "$@"
+# The game alone, optimised, in a build folder of its own (the tests use build/).
+"$root/scripts/build.sh" "$root/build-play" -DCMAKE_BUILD_TYPE=Release -DROOMMATE_TESTS=OFF -DROOMMATE_BENCH=OFF
+exec "$root/build-play/src/roommate" "$@"

@@ -142,7 +142,9 @@ TEST_F(TapInput, RemoveAllDropsEveryElementBelowTheSceneWithoutSkipping) {
   stage().addChild(scene);
   std::vector<std::shared_ptr<pf::Sprite>> kids;
   for (int i = 0; i < 4; ++i) {
-    kids.push_back(box("k" + std::to_string(i), {0, 0, 10, 10}));
+    std::string name = "k";
+    name += std::to_string(i);
+    kids.push_back(box(name, {0, 0, 10, 10}));
     scene->addChild(kids.back());
     taps.addEventListener(kids.back(), record("click"));  // consecutive records
   }
