@@ -41,6 +41,8 @@ TEST_F(SpineTest, StartUpOrder) {
   EXPECT_TRUE(log().has("ads.new:getInstance=yes"));
   EXPECT_TRUE(log().has("db.install:os=1:ini=1"));
   EXPECT_LT(log().indexOf("ads.new:getInstance=yes"), log().indexOf("db.install:os=1:ini=1"));
+  EXPECT_TRUE(log().has("db.install:services=all"));
+  EXPECT_TRUE(log().has("db.install:curtain=still"));  // the first scene change comes after the report
   EXPECT_EQ(main->so->data["ini"].toInt(), 1);
   EXPECT_TRUE(main->sceneController->curtain()->isPlaying());
 

@@ -125,6 +125,12 @@ class FakeDB : public IFMyDB {
  public:
   void _install(const std::string&, const std::string&, MyFileObject& store, int os) override {
     log().add("db.install:os=" + std::to_string(os) + ":ini=" + std::to_string(store.data["ini"].toInt()));
+    const Main* m = Main::getInstance();
+    const bool services = m && m->adManager && m->sceneController && m->myClickManager && m->pro && m->soundMaster &&
+                          m->bitmapDataMaster && m->_tables && m->textManager;
+    log().add(std::string("db.install:services=") + (services ? "all" : "missing"));
+    log().add(std::string("db.install:curtain=") +
+              (m && m->sceneController && m->sceneController->curtain()->isPlaying() ? "playing" : "still"));
   }
 };
 
