@@ -65,6 +65,9 @@ class Tables {
   static int _barNoHosei(int s);
   int _basyokara_no(int level);
   static pf::Point QuadraticBezPoint(pf::Point p0, pf::Point p1, pf::Point p2, double t);
+  // The heart meter's points (of 300) as the whole percent every screen shows: (p * 100) / 300
+  // in whole numbers, so 87 points read 29 and 299 read 99.
+  static int meterPercent(int points) { return points * 100 / 300; }
 
   // The parsed file, or an empty value while it has not loaded or when it is malformed
   // (a malformed file is reported once on stderr and not parsed again).

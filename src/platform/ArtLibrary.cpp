@@ -520,4 +520,25 @@ BitmapDataPtr ArtLibrary::bitmap(std::string_view symbol) {
   return bmp;
 }
 
+DisplayObjectPtr placeInHolder(DisplayObjectContainer& root, std::string_view path, DisplayObjectPtr element) {
+  DisplayObjectPtr holder = root.getChildByPath(path);
+  DisplayObjectContainer* parent = holder ? holder->parent() : nullptr;
+  if (!parent || !element) {
+    std::cerr << "art: no holder \"" << path << "\" to place a " << (element ? "part" : "null part") << " in\n";
+    return nullptr;
+  }
+  if (holder == element) return element;
+  const int index = parent->getChildIndex(holder.get());
+  element->setName(holder->name());
+  element->setMatrix(holder->matrix());
+  element->setAlpha(holder->alpha());
+  element->setVisible(holder->visible());
+  element->setMouseEnabled(holder->mouseEnabled());
+  element->setMask(holder->mask());
+  holder->setMask(nullptr);
+  parent->removeChild(holder.get());
+  parent->addChildAt(element, index);
+  return element;
+}
+
 }  // namespace pf

@@ -111,4 +111,15 @@ class ArtLibrary {
   std::shared_ptr<SoundHook> soundHook_;
 };
 
+// Puts a code-built element in place of the art's holder at `path` below `root` (a child named
+// in a clip that a class of the code fills): the element takes the holder's parent, depth,
+// name, matrix, alpha, visibility, pointer setting and mask, and the holder leaves the tree.
+// The one way code classes stand where the art places them. Null, with a line on stderr, when
+// the path names nothing.
+DisplayObjectPtr placeInHolder(DisplayObjectContainer& root, std::string_view path, DisplayObjectPtr element);
+template <class T>
+std::shared_ptr<T> placeInHolder(DisplayObjectContainer& root, std::string_view path, std::shared_ptr<T> element) {
+  return placeInHolder(root, path, DisplayObjectPtr(element)) ? element : nullptr;
+}
+
 }  // namespace pf

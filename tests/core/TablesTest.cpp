@@ -124,6 +124,10 @@ TEST(TablesMaps, EndingNumbersAndStageMaps) {
   const pf::Point mid = Tables::QuadraticBezPoint({0, 0}, {10, 20}, {20, 0}, 0.5);
   EXPECT_DOUBLE_EQ(mid.x, 10);
   EXPECT_DOUBLE_EQ(mid.y, 10);
+  // The meter's percent in whole numbers: doubles would show 28 at 87 points.
+  for (auto [points, percent] : {std::pair{0, 0}, {87, 29}, {100, 33}, {119, 39}, {171, 57}, {174, 58}, {299, 99}, {300, 100}}) {
+    EXPECT_EQ(Tables::meterPercent(points), percent) << points;
+  }
 }
 
 TEST_F(Lookups, AMalformedFileIsReportedOnceAndAnswersEmpty) {

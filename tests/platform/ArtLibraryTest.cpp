@@ -217,3 +217,37 @@ TEST(ArtManifestErrors, AMalformedEntryIsNamedWithItsFileAndLeftOut) {
   EXPECT_FALSE(library.has("BadKeyFrame"));
   EXPECT_FALSE(library.has("num_0"));
 }
+
+TEST_F(Art, ACodePartTakesTheHoldersPlace) {
+  Room room(library);
+  // The holder "face" stands at (500, 880), fourth child; "fill" is masked by "_mask".
+  auto holder = room.getChildByName("face");
+  const int index = room.getChildIndex(holder.get());
+  holder->setAlpha(0.5);
+  holder->setScale(2);
+  holder->setMouseEnabled(false);
+  auto part = std::make_shared<MovieClip>();
+  EXPECT_EQ(placeInHolder(room, "face", part), part);
+  EXPECT_EQ(holder->parent(), nullptr);
+  EXPECT_EQ(room.getChildByName("face"), part);
+  EXPECT_EQ(room.getChildIndex(part.get()), index);
+  EXPECT_EQ(part->x(), 500);
+  EXPECT_EQ(part->y(), 880);
+  EXPECT_EQ(part->scaleX(), 2);
+  EXPECT_EQ(part->alpha(), 0.5);
+  EXPECT_FALSE(part->mouseEnabled());
+
+  auto filler = std::make_shared<Sprite>();
+  auto mask = room.getChildByName("fill")->mask();
+  ASSERT_NE(mask, nullptr);
+  placeInHolder(room, "fill", filler);
+  EXPECT_EQ(filler->mask(), mask);
+
+  // A dotted path reaches a holder below the root; a path that names nothing places nothing.
+  auto title = std::make_shared<Sprite>();
+  EXPECT_EQ(placeInHolder(room, "header.title_txt", title), title);
+  EXPECT_EQ(room.getChildByPath("header.title_txt"), title);
+  ::testing::internal::CaptureStderr();
+  EXPECT_EQ(placeInHolder(room, "header.nothing", std::make_shared<Sprite>()), nullptr);
+  EXPECT_THAT(::testing::internal::GetCapturedStderr(), HasSubstr("header.nothing"));
+}
