@@ -1,5 +1,7 @@
 #include "platform/DisplayWalk.h"
 
+#include <vector>
+
 #include "platform/Stage.h"
 
 namespace pf {
@@ -25,6 +27,39 @@ void drawStage(Stage& stage, DrawContext& ctx) {
   DrawState base;
   base.clip = kUnclipped;
   drawTree(stage, ctx, base);
+}
+
+namespace {
+
+// Records where the walk draws instead of drawing.
+class BoundsRecorder : public DrawContext {
+ public:
+  void drawBitmap(const BitmapData&, const Rect& src, const Matrix& toStage, double, const ColorTransform&,
+                  const Rect& clip) override {
+    bounds = bounds.united(toStage.applyRect(src).intersection(clip));
+  }
+  Rect bounds;
+};
+
+}  // namespace
+
+Rect drawnBounds(DisplayObject& obj) {
+  std::vector<DisplayObject*> ancestors;  // the root first
+  for (DisplayObject* p = obj.parent(); p; p = p->parent()) ancestors.insert(ancestors.begin(), p);
+  // The state the walk reaches `obj` with, as drawTree builds it on the way down.
+  DrawState s;
+  s.clip = kUnclipped;
+  for (DisplayObject* a : ancestors) {
+    if (!a->visible() || a->isMask()) return {};
+    s.alpha *= a->alpha();
+    s.toStage = a->matrix().then(s.toStage);
+    s.color = a->colorTransform().then(s.color);
+    if (const auto& m = a->mask()) s.clip = s.clip.intersection(m->getBounds(nullptr));
+  }
+  if (!(s.alpha > 0) || s.clip.isEmpty()) return {};
+  BoundsRecorder recorder;
+  drawTree(obj, recorder, s);
+  return recorder.bounds;
 }
 
 }  // namespace pf

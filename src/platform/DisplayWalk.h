@@ -12,6 +12,11 @@ class Stage;
 void drawTree(DisplayObject& root, DrawContext& ctx, const DrawState& base);
 void drawStage(Stage& stage, DrawContext& ctx);
 
+// Stage-space bounds of what drawing the tree shows of `obj` and its subtree: the ancestors'
+// visibility, transparency and masks count as they do for drawing. Empty when nothing of it
+// shows.
+Rect drawnBounds(DisplayObject& obj);
+
 // The clip of the whole drawing: large enough for any margin, small enough to stay exact.
 inline constexpr Rect kUnclipped{-1e7, -1e7, 2e7, 2e7};
 
