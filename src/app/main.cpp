@@ -1,26 +1,26 @@
 // The program: the game in a window, or headless for tests and measurements.
-#include <stdlib.h>
-
 #include <cstdlib>
 #include <exception>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <memory>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <string_view>
 
 #include "app/DemoScene.h"
+#include "app/HeadlessSession.h"
+#include "app/ScriptRunner.h"
 #include "app/wiring/AppServices.h"
 #include "core/MyFileObject.h"
 #include "core/SceneController.h"
-#include "platform/Clock.h"
 #include "platform/LifeCycle.h"
 #include "platform/PrivateFiles.h"
 #include "platform/Runtime.h"
 #include "platform/Stage.h"
 #include "platform/sdl/FrameDriver.h"
-#include "platform/sdl/Headless.h"
 #include "platform/sdl/MixerAudio.h"
 #include "platform/sdl/Window.h"
 
@@ -28,18 +28,23 @@ namespace {
 
 struct Options {
   bool demo = false;
-  std::string png;        // headless: write the last frame here
-  int frames = 24;        // headless: frames to run
+  std::string png;          // headless: write the last frame here
+  int frames = 24;          // headless: frames to run
+  bool framesGiven = false;
   bool untilTitle = false;  // headless: stop once the title has started and been drawn
-  std::string saveDir;    // where the save files live (headless default: a fresh folder)
+  std::string script;       // headless: run this script instead of a number of frames
+  std::string saveDir;      // where the save files live (headless default: a fresh folder)
 };
 
 int usage() {
-  std::cerr << "usage: roommate [--demo] [--headless-png <file> [--frames N] [--until-title] [--save-dir DIR]]\n"
+  std::cerr << "usage: roommate [--demo] [--save-dir DIR]\n"
+               "       roommate --headless-png OUT [--frames N] [--until-title] [--demo] [--save-dir DIR]\n"
+               "       roommate --headless-png OUT --script FILE [--save-dir DIR]\n"
                "  with no options: opens the game window\n"
                "  --demo: the display demo instead of the game\n"
-               "  --headless-png <file>: runs N frames (default 24) without a window, one frame period each,\n"
-               "    and writes the last frame as a PNG; --until-title stops on the first drawn title frame\n"
+               "  --headless-png OUT: runs without a window on exact clocks and writes the last frame to OUT;\n"
+               "    N frames (default 24), or until the first drawn title frame with --until-title,\n"
+               "    or as the script FILE says (see tests/scenarios/README.md)\n"
                "  --save-dir DIR: keeps the save files in DIR (headless runs default to a fresh folder)\n";
   return 2;
 }
@@ -56,15 +61,21 @@ std::optional<Options> parse(int argc, char** argv) {
       o.untilTitle = true;
     } else if (arg == "--save-dir" && i + 1 < argc) {
       o.saveDir = argv[++i];
+    } else if (arg == "--script" && i + 1 < argc) {
+      o.script = argv[++i];
     } else if (arg == "--frames" && i + 1 < argc) {
       char* end = nullptr;
       const long n = std::strtol(argv[++i], &end, 10);
       if (*end != '\0' || n < 0 || n > 1'000'000) return std::nullopt;
       o.frames = static_cast<int>(n);
+      o.framesGiven = true;
     } else {
       return std::nullopt;
     }
   }
+  const bool headlessOnly = o.framesGiven || o.untilTitle || !o.script.empty();
+  if (headlessOnly && o.png.empty()) return std::nullopt;
+  if (!o.script.empty() && (o.framesGiven || o.untilTitle || o.demo)) return std::nullopt;
   return o;
 }
 
@@ -78,43 +89,38 @@ std::shared_ptr<Main> startGame(const std::string& saveDir) {
   return main;
 }
 
-int headless(const Options& o) {
-  auto clock = std::make_shared<pf::ManualClock>();
-  pf::runtime().setClock(clock);
-  std::string saveDir = o.saveDir;
-  std::string scratch;  // a fresh save folder of this run only, removed at the end
-  if (!o.demo && saveDir.empty()) {
-    std::string tmpl = (std::filesystem::temp_directory_path() / "roommate-headless-XXXXXX").string();
-    if (!::mkdtemp(tmpl.data())) {
-      std::cerr << "roommate: cannot make a folder for the save files\n";
-      return 1;
-    }
-    saveDir = scratch = tmpl;
-  }
-  std::unique_ptr<demo::DemoScene> scene;
-  std::shared_ptr<Main> main;
-  if (o.demo) {
-    scene = std::make_unique<demo::DemoScene>(pf::runtime().stage());
-  } else {
-    main = startGame(saveDir);
-  }
-  pf::sdl::HeadlessBackend out;
-  const int64_t period = 1000 / 24;
+int headlessFrames(const Options& o) {
+  HeadlessSession session({o.demo, o.saveDir});
   for (int i = 0; i < o.frames; ++i) {
-    clock->advance(period);
-    pf::runtime().dispatchPending();
-    pf::runtime().step();
-    if (o.untilTitle && main && main->sceneController->getStartClass() == "TitleScene") break;
+    session.tick();
+    if (o.untilTitle && session.main() && session.main()->sceneController->getStartClass() == "TitleScene") break;
   }
-  out.render(pf::runtime().stage());
-  const bool saved = out.savePng(o.png);
-  if (main) main->so->flushNow();
-  main.reset();
-  if (!scratch.empty()) {
-    std::error_code ec;
-    std::filesystem::remove_all(scratch, ec);
+  return session.savePng(o.png) ? 0 : 1;
+}
+
+int headlessScript(const Options& o) {
+  std::ifstream in(o.script, std::ios::binary);
+  if (!in) {
+    std::cerr << "roommate: cannot read the script " << o.script << "\n";
+    return 2;
   }
-  return saved ? 0 : 1;
+  std::ostringstream text;
+  text << in.rdbuf();
+  std::string error;
+  const std::optional<script::Script> s = script::parse(o.script, text.str(), error);
+  if (!s) {
+    std::cerr << "roommate: " << error << "\n";
+    return 2;
+  }
+  HeadlessSession session({false, o.saveDir});
+  const std::filesystem::path outDir = std::filesystem::absolute(o.png).parent_path();
+  const int status = script::run(*s, session, outDir);
+  // The last frame, also after a failure: it shows where the run stopped.
+  if (!session.savePng(o.png)) {
+    std::cerr << "roommate: cannot write " << o.png << "\n";
+    return 1;
+  }
+  return status;
 }
 
 int play(const Options& o) {
@@ -138,7 +144,8 @@ int main(int argc, char** argv) {
   const std::optional<Options> o = parse(argc, argv);
   if (!o) return usage();
   try {
-    return o->png.empty() ? play(*o) : headless(*o);
+    if (o->png.empty()) return play(*o);
+    return o->script.empty() ? headlessFrames(*o) : headlessScript(*o);
   } catch (const std::exception& e) {
     std::cerr << "roommate: " << e.what() << "\n";
     return 1;
