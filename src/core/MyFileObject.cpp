@@ -1,5 +1,8 @@
 #include "core/MyFileObject.h"
 
+#include <algorithm>
+#include <cstdlib>
+#include <ctime>
 #include <iostream>
 #include <map>
 #include <stdexcept>
@@ -37,6 +40,28 @@ constexpr ExistTexts kExistTexts[4] = {
     {" RESERVE_1 : EXIST", " RESERVE_1:EOF ERROR", " RESERVE_1:IOエラー", " RESERVE_1:破損エラー", " RESERVE_1: NotFound"},
     {" RESERVE_2 : EXIST", " RESERVE_2:EOF ERROR", " RESERVE_2:IOエラー", " RESERVE_2:破損エラー", " RESERVE_2: NotFound"},
 };
+
+// "yyyymmddThhmmss" of a wall-clock time, in UTC.
+std::string utcStamp(std::int64_t wallMillis) {
+  const std::time_t t = static_cast<std::time_t>(wallMillis / 1000);
+  std::tm tm{};
+  char buf[32];
+  if (!::gmtime_r(&t, &tm) || std::strftime(buf, sizeof buf, "%Y%m%dT%H%M%S", &tm) == 0) return "00000000T000000";
+  return buf;
+}
+
+// Orders the kept-aside names of one file oldest first: by time, then by the number that
+// tells apart those of one second ("…T101500", "…T101500-2", …, "…T101500-10").
+bool olderAside(const std::string& a, const std::string& b) {
+  auto key = [](const std::string& name) {
+    const std::size_t dash = name.rfind('-');
+    const std::string tail = name.substr(dash + 1);
+    const bool numbered = tail.find('T') == std::string::npos;
+    const std::string stamp = numbered ? name.substr(0, dash) : name;
+    return std::pair(stamp, numbered ? std::atoi(tail.c_str()) : 1);
+  };
+  return key(a) < key(b);
+}
 
 }  // namespace
 
@@ -142,6 +167,10 @@ void MyFileObject::open() {
   reserve_s_data_ = std::move(r2.data);
   reserve_s_loadFlg_ = r2.flag;
   EXIST_STATUS_ = prim.exist + "\n" + seco.exist + "\n" + r1.exist + "\n" + r2.exist;
+  for (const auto& [flag, file] : {std::pair(primaryLoadFlg_, &primaryFile_), std::pair(secondaryLoadFlg_, &secondaryFile_),
+                                   std::pair(reserve_p_loadFlg_, &reserve1File_), std::pair(reserve_s_loadFlg_, &reserve2File_)}) {
+    if (flag == 2) damagedInPlace_.push_back(*file);
+  }
 
   // The recovery copy; `reserveTargetNo` names the reserve the next copy must spare.
   const pf::Value* recovery = nullptr;
@@ -202,6 +231,29 @@ std::optional<std::vector<std::uint8_t>> MyFileObject::encodeData() const {
   }
 }
 
+void MyFileObject::keepDamagedAside(const std::string& file) {
+  const auto it = std::find(damagedInPlace_.begin(), damagedInPlace_.end(), file);
+  if (it == damagedInPlace_.end()) return;
+  damagedInPlace_.erase(it);  // one try: a file that cannot be moved is written over all the same
+  const std::string prefix = file + ".damaged-";
+  const std::string stamped = prefix + utcStamp(pf::runtime().wallMillis());
+  std::string aside = stamped;
+  for (int n = 2; files_->exists(aside); ++n) aside = stamped + "-" + std::to_string(n);
+  if (const pf::PrivateFiles::WriteResult r = files_->rename(file, aside); !r.ok) {
+    std::cerr << "save store " << fileName_ << ": cannot keep the damaged " << file << " aside: " << r.message << "\n";
+    return;
+  }
+  std::cerr << "save store " << fileName_ << ": the damaged " << file << " is kept as "
+            << files_->pathOf(aside).string() << "\n";
+  std::vector<std::string> kept = files_->namesStartingWith(prefix);
+  std::sort(kept.begin(), kept.end(), olderAside);
+  for (std::size_t i = 0; i + DAMAGED_KEPT < kept.size(); ++i) {
+    if (const pf::PrivateFiles::WriteResult r = files_->remove(kept[i]); !r.ok) {
+      std::cerr << "save store " << fileName_ << ": " << r.message << "\n";
+    }
+  }
+}
+
 void MyFileObject::scheduleReserve() {
   if (reserve_status_ != IDLE) return;
   reserveTargetNo_ = reserveTargetNo_ == 1 ? 2 : 1;
@@ -218,6 +270,7 @@ bool MyFileObject::flush() {
   if (!bytes) return false;
   myPhase_ = SAVING;
   scheduleReserve();
+  keepDamagedAside(primaryFile_);
   std::weak_ptr<MyFileObject> self = std::static_pointer_cast<MyFileObject>(shared_from_this());
   files_->writeAsync(primaryFile_, std::move(*bytes), [self](const pf::PrivateFiles::WriteResult& r) {
     if (auto s = self.lock()) s->onPrimaryWritten(r);
@@ -229,6 +282,7 @@ bool MyFileObject::flushNow() {
   std::optional<std::vector<std::uint8_t>> bytes = encodeData();
   if (!bytes) return false;
   scheduleReserve();
+  keepDamagedAside(primaryFile_);
   pf::PrivateFiles::WriteResult r = files_->writeNow(primaryFile_, *bytes);
   if (!r.ok) {
     std::cerr << "save store " << fileName_ << ": " << r.message << "\n";
@@ -268,6 +322,7 @@ void MyFileObject::play_loop() {
     reserve_status_ = bytes ? SAVING : COMPLETE;
     if (bytes) {
       const std::string file = fileName_ + "_reserve" + std::to_string(reserveTargetNo_);
+      keepDamagedAside(file);
       std::weak_ptr<MyFileObject> self = std::static_pointer_cast<MyFileObject>(shared_from_this());
       files_->writeAsync(file, std::move(*bytes), [self, file](const pf::PrivateFiles::WriteResult& r) {
         if (auto s = self.lock()) s->onReserveWritten(r, file);

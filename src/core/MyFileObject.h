@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/DisplayObject.h"
 #include "platform/Event.h"
@@ -20,6 +21,10 @@
 //
 // The store is a display element that is never shown: it steps once per display frame, where
 // queued flushes start and due reserve copies are made.
+//
+// A file that read as damaged is never written over: before the store first writes it, the
+// file is moved aside as "<file>.damaged-<UTC yyyymmddThhmmss>" (the five newest kept per file),
+// so whatever the damage left can still be looked at.
 //
 // Suspension and exit: frames stop at those moments, so a flush there may never start or end.
 // Call `flushNow()` instead of `flush()` when the app is deactivated and when it exits: it
@@ -80,6 +85,8 @@ class MyFileObject : public pf::DisplayObject {
   static constexpr int SAVING = 1;
   static constexpr int COMPLETE = 2;
   static constexpr int STANDBY = 3;
+  // Damaged copies kept aside per file.
+  static constexpr int DAMAGED_KEPT = 5;
 
   const pf::Value& prim_data() const { return prim_data_; }
   const pf::Value& seco_data() const { return seco_data_; }
@@ -104,6 +111,8 @@ class MyFileObject : public pf::DisplayObject {
   Loaded load(int fileIndex);
   std::optional<std::vector<std::uint8_t>> encodeData() const;
   void scheduleReserve();
+  // Before the first write over a file that read as damaged: the file is moved aside.
+  void keepDamagedAside(const std::string& file);
   void onPrimaryWritten(const pf::PrivateFiles::WriteResult& r);
   void onReserveWritten(const pf::PrivateFiles::WriteResult& r, const std::string& file);
   static void copyKeys(const pf::Value& from, pf::Value& to);
@@ -131,6 +140,8 @@ class MyFileObject : public pf::DisplayObject {
   std::int64_t reserveTime_ = 0;  // run timer, ms
   int reserveTargetNo_ = 0;
   int reserve_status_ = IDLE;
+  // Files that read as damaged at opening and are still where they were.
+  std::vector<std::string> damagedInPlace_;
 
   std::shared_ptr<pf::PrivateFiles> files_;
   LegacyStore legacy_;

@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <iostream>
@@ -138,12 +139,46 @@ PrivateFiles::WriteResult PrivateFiles::writeFile(std::string_view name, std::sp
   if (::rename(temp.c_str(), path.c_str()) != 0) return fail("cannot replace", errno);
 
   // The rename itself is durable only once the folder is flushed.
+  return syncFolder(path);
+}
+
+PrivateFiles::WriteResult PrivateFiles::syncFolder(const std::filesystem::path& about) const {
   Fd dir(::open(dir_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (dir.get() < 0 || ::fsync(dir.get()) != 0) {
     const int err = errno;
-    return WriteResult{false, err, describe("cannot flush the folder of", path, err)};
+    return WriteResult{false, err, describe("cannot flush the folder of", about, err)};
   }
   return {};
+}
+
+PrivateFiles::WriteResult PrivateFiles::rename(std::string_view from, std::string_view to) {
+  waitIdle();
+  const std::filesystem::path source = pathOf(from);
+  if (::rename(source.c_str(), pathOf(to).c_str()) != 0) {
+    const int err = errno;
+    return WriteResult{false, err, describe("cannot rename", source, err)};
+  }
+  return syncFolder(source);
+}
+
+PrivateFiles::WriteResult PrivateFiles::remove(std::string_view name) {
+  const std::filesystem::path path = pathOf(name);
+  if (::unlink(path.c_str()) != 0 && errno != ENOENT) {
+    const int err = errno;
+    return WriteResult{false, err, describe("cannot remove", path, err)};
+  }
+  return {};
+}
+
+std::vector<std::string> PrivateFiles::namesStartingWith(std::string_view prefix) const {
+  std::vector<std::string> out;
+  std::error_code ec;
+  for (std::filesystem::directory_iterator it(dir_, ec), end; !ec && it != end; it.increment(ec)) {
+    std::string name = it->path().filename().string();
+    if (name.starts_with(prefix)) out.push_back(std::move(name));
+  }
+  std::sort(out.begin(), out.end());
+  return out;
 }
 
 void PrivateFiles::writeAsync(std::string name, std::vector<std::uint8_t> bytes, WriteDone done) {

@@ -72,6 +72,14 @@ class PrivateFiles {
   // Returns when every queued write has finished.
   void waitIdle();
 
+  // Renames a file of the folder, after every queued write has finished; durable on return.
+  // An existing file of the new name is replaced.
+  WriteResult rename(std::string_view from, std::string_view to);
+  // Removes a file of the folder (nothing to do when it is missing).
+  WriteResult remove(std::string_view name);
+  // The names in the folder that begin with `prefix`, sorted.
+  std::vector<std::string> namesStartingWith(std::string_view prefix) const;
+
  private:
   struct Job {
     std::string name;
@@ -79,6 +87,8 @@ class PrivateFiles {
     WriteDone done;
   };
   WriteResult writeFile(std::string_view name, std::span<const std::uint8_t> bytes) const;
+  // Makes the folder's last renames and removals durable.
+  WriteResult syncFolder(const std::filesystem::path& about) const;
   void work();
 
   std::filesystem::path dir_;

@@ -119,6 +119,68 @@ TEST_F(StoreRecovery, DescribesEveryFileInTheExistenceText) {
             "1st: NotFound\n 2nd: NotFound\n RESERVE_1: NotFound\n RESERVE_2: NotFound");
 }
 
+TEST_F(StoreRecovery, ADamagedFileIsKeptAsideBeforeItsFirstOverwrite) {
+  // Copies kept aside by earlier starts: the oldest two of them go when the sixth comes.
+  for (const char* old : {"20230101T000000", "20230102T000000", "20230103T000000", "20230104T000000",
+                          "20230105T000000", "20230106T000000"}) {
+    putBytes(std::string("dov_prim.damaged-") + old, {0x01});
+  }
+  std::vector<std::uint8_t> prim = pf::amf3::encode(fixtures::playedSave());
+  prim.back() ^= 0xFF;
+  putBytes("dov_prim", prim);
+  std::vector<std::uint8_t> reserve1 = pf::amf3::encode(marked("_reserve1"));
+  reserve1.resize(7);
+  putBytes("dov_reserve1", reserve1);
+  const std::vector<std::uint8_t> reserve2 = {0x08, 0x01, 0, 0, 0, 0, 0, 0, 0, 0};
+  putBytes("dov_reserve2", reserve2);
+  putBytes("dov_seco", reserve2);
+  clock->setWall(1'700'000'000'000);  // 2023-11-14 22:13:20 UTC
+
+  testing::internal::CaptureStderr();
+  auto so = MyFileObject::getLocal("dov");
+  EXPECT_EQ(so->data.size(), 0u);
+  so->data["n"] = 1;
+  so->flush();
+  settle();
+  const std::string said = testing::internal::GetCapturedStderr();
+  const std::string aside = "dov_prim.damaged-20231114T221320";
+  EXPECT_EQ(files->read(aside).bytes, prim);
+  EXPECT_NE(said.find("kept as " + files->pathOf(aside).string() + "\n"), std::string::npos) << said;
+  EXPECT_EQ(onDisk("dov_prim")["n"].toInt(), 1);
+  EXPECT_EQ(files->namesStartingWith("dov_prim.damaged-"),
+            (std::vector<std::string>{"dov_prim.damaged-20230103T000000", "dov_prim.damaged-20230104T000000",
+                                      "dov_prim.damaged-20230105T000000", "dov_prim.damaged-20230106T000000", aside}));
+
+  // The reserve copy goes to reserve 1, which is kept aside first; nothing writes reserve 2
+  // or the secondary, so they stay where they are.
+  testing::internal::CaptureStderr();
+  clock->advance(30'000);
+  frame();
+  settle();
+  frame();
+  so->flush();
+  settle();
+  const std::string later = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(files->read("dov_reserve1.damaged-20231114T221350").bytes, reserve1);
+  EXPECT_EQ(onDisk("dov_reserve1")["n"].toInt(), 1);
+  EXPECT_EQ(files->read("dov_reserve2").bytes, reserve2);
+  EXPECT_EQ(files->read("dov_seco").bytes, reserve2);
+  EXPECT_EQ(files->namesStartingWith("dov_reserve2.damaged-").size() + files->namesStartingWith("dov_seco.damaged-").size(), 0u);
+  EXPECT_EQ(files->namesStartingWith("dov_prim.damaged-").size(), 5u);  // the second flush moved nothing
+  EXPECT_EQ(std::count(later.begin(), later.end(), '\n'), 1) << later;
+
+  // Damaged again within the same second: a second name beside the first, and the five
+  // newest are still what stays.
+  putBytes("dov_prim", {0x0A});
+  clock->setWall(1'700'000'000'999);
+  restart();
+  so = MyFileObject::getLocal("dov");
+  so->flushNow();
+  EXPECT_EQ(files->read(aside + "-2").bytes, std::vector<std::uint8_t>{0x0A});
+  EXPECT_EQ(files->namesStartingWith("dov_prim.damaged-").front(), "dov_prim.damaged-20230104T000000");
+  EXPECT_EQ(files->namesStartingWith("dov_prim.damaged-").back(), aside + "-2");
+}
+
 class StoreFlush : public StoreTest {};
 
 TEST_F(StoreFlush, AFlushQueuedDuringAWriteStartsOnTheSecondFrameAfterIt) {
