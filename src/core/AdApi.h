@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -45,7 +46,7 @@ class IFInterAdMC {
   virtual pf::DisplayObjectPtr displayObject() = 0;
 
   // Whole Unix seconds of the last interstitial or reset, and the settings and count.
-  int lastCMTime = 0;
+  std::int64_t lastCMTime = 0;
   int dispSec = 30;
   int kirikaeCntNow = 0;
   int kirikaeCntMax = 5;

@@ -1,5 +1,6 @@
 #include "core/MainShori.h"
 
+#include <cmath>
 #include <cstdint>
 
 #include "core/AdApi.h"
@@ -10,11 +11,19 @@
 #include "core/SoundMaster.h"
 #include "platform/Device.h"
 #include "platform/Runtime.h"
+#include "platform/Value.h"
 
 namespace {
 
 bool contains(const std::string& text, const char* part) { return text.find(part) != std::string::npos; }
 bool isIOS() { return contains(pf::device().manufacturer, "iOS"); }
+
+// A saved time in whole Unix seconds. Read as a number: seconds after 2038-01-19 no longer fit
+// 32 bits and are stored as reals. What is no number reads 0.
+int64_t wholeSeconds(const pf::Value& v) {
+  const double d = std::trunc(v.toDouble());
+  return std::isfinite(d) && std::abs(d) < 9.0e15 ? static_cast<int64_t>(d) : 0;
+}
 
 }  // namespace
 
@@ -68,7 +77,7 @@ void MainShori::_active(Main& main, int chudan_sec) {
   // Ambient audio on iOS: nothing to do on this platform.
   IFAdManager* ads = main.adManager.get();
   IFInterAdMC* inter = ads ? ads->interAdMC() : nullptr;
-  const int64_t last = main.so->data["lastAppData"].toInt();
+  const int64_t last = wholeSeconds(main.so->data["lastAppData"]);
   const int64_t now = pf::runtime().clock().unixSeconds();
   if (last != 0 && now - last >= chudan_sec) {
     if (inter) inter->clear();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iostream>
 #include <stdexcept>
 
 #include "core/AdApi.h"
@@ -113,7 +114,8 @@ void SceneController::startChange() {
     if (adManager->_is_disp_jishaWall()) adManager->_stop_jishaWall();
     if (adManager->_is_disp_interAdMC()) adManager->_stop_interAdMC();
   }
-  fpsCheckTime = static_cast<int>(pf::runtime().runTimer());
+  fpsCheckTime = pf::runtime().runTimer();
+  gateSince_ = fpsCheckTime;
   fpsCnt = 0;
   use_fps_ok_per = onetime_fps_ok_per > 0 ? onetime_fps_ok_per : def_fps_ok_per;
   use_fps_ok_sec = onetime_fps_ok_sec > 0 ? onetime_fps_ok_sec : def_fps_ok_sec;
@@ -182,40 +184,46 @@ void SceneController::frameStep() {
   if (!targetScene || is_start) return;
 
   const double needed = std::floor(main.fps * use_fps_ok_sec) * use_fps_ok_per;
-  if (fpsCnt < needed) return;
-  const int now = static_cast<int>(pf::runtime().runTimer());
-  if (now - fpsCheckTime <= 1000 * use_fps_ok_sec) {
-    if (adManager && adManager->_is_disp_interAdMC()) {
-      loading->gotoAndStop(Loading::HELD);
-      return;
-    }
-    if (interAdDecision()) {
-      loading->gotoAndStop(Loading::HELD);
-      return;
-    }
-    loading->play();
-    gate_.reset();
-    is_start = true;
-    // The scene may change scenes from its own start, so keep it and the mode at hand.
-    std::shared_ptr<IFScene> starting = targetScene;
-    const bool returning = changeDiv == 2;
-    onetime_fps_ok_per = 0;
-    onetime_fps_ok_sec = 0;
-    if (returning) {
-      starting->_fukki();
-    } else {
-      starting->_start();
-    }
-  } else {
+  const std::int64_t now = pf::runtime().runTimer();
+  const bool late = now - fpsCheckTime > 1000 * use_fps_ok_sec;
+  // A window that is late has failed; after GATE_GIVE_UP_MS of failing the scene starts
+  // anyway, so a display that never keeps up cannot hold the curtain for good.
+  const bool givingUp = late && now - gateSince_ >= GATE_GIVE_UP_MS;
+  if (fpsCnt < needed && !givingUp) return;
+  if (late && !givingUp) {
     fpsCnt = 0;
     fpsCheckTime = now;
+    return;
+  }
+  if ((adManager && adManager->_is_disp_interAdMC()) || interAdDecision()) {
+    // Held by an interstitial, not by the display: the give-up time starts again.
+    loading->gotoAndStop(Loading::HELD);
+    gateSince_ = now;
+    return;
+  }
+  if (givingUp) {
+    std::cerr << "scene change: the display fell short of " << std::ceil(needed) << " frames in " << use_fps_ok_sec
+              << " s for " << (now - gateSince_) / 1000.0 << " s; " << targetClass << " starts anyway\n";
+  }
+  loading->play();
+  gate_.reset();
+  is_start = true;
+  // The scene may change scenes from its own start, so keep it and the mode at hand.
+  std::shared_ptr<IFScene> starting = targetScene;
+  const bool returning = changeDiv == 2;
+  onetime_fps_ok_per = 0;
+  onetime_fps_ok_sec = 0;
+  if (returning) {
+    starting->_fukki();
+  } else {
+    starting->_start();
   }
 }
 
 bool SceneController::interAdDecision() {
   IFInterAdMC* inter = adManager ? adManager->interAdMC() : nullptr;
   if (!inter) return false;
-  const int now = static_cast<int>(pf::runtime().clock().unixSeconds());
+  const std::int64_t now = pf::runtime().clock().unixSeconds();
   if (!inter->getSceneChangeOn()) {
     inter->lastCMTime = now;
     return false;
@@ -251,6 +259,8 @@ void SceneController::_chudan() {
 }
 
 void SceneController::_active() {
+  // Time away during a change is no failed window of the gate.
+  if (!is_start) gateSince_ = pf::runtime().runTimer();
   if (!is_start || !targetScene || targetScene != chudanScene) return;
   try {
     targetScene->_active();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -65,7 +66,7 @@ class SceneController {
   bool is_start = false;
   int firstLoadFlg = 0;
   int fpsCnt = 0;
-  int fpsCheckTime = 0;
+  std::int64_t fpsCheckTime = 0;  // run timer, ms
   double def_fps_ok_per = 0.8, def_fps_ok_sec = 0.5;
   double onetime_fps_ok_per = 0, onetime_fps_ok_sec = 0;
   double use_fps_ok_per = 0.8, use_fps_ok_sec = 0.5;
@@ -77,6 +78,8 @@ class SceneController {
     return "★ERROR:" + cls + "はシーンコントローラーに登録されていません！！";
   }
   static inline const std::string ADD_SCENE_ERROR = "★ERROR:addSceneは二回まで！！！";
+  // A display that fails the gate's windows for this long (run timer) starts the scene anyway.
+  static constexpr std::int64_t GATE_GIVE_UP_MS = 5000;
 
  private:
   void countSceneChange();
@@ -94,6 +97,9 @@ class SceneController {
   std::shared_ptr<IFScene> discardScene;
   // The scene that went on standby in this change; leaves the tree at the swap.
   std::shared_ptr<IFScene> parkScene;
+  // Run timer when the gate's failing began: the change's start, or the end of the last hold
+  // by an interstitial or a suspension.
+  std::int64_t gateSince_ = 0;
   pf::Listener gate_;
   pf::DisplayObjectPtr debugOverlay_;
 };

@@ -76,13 +76,17 @@ TEST_F(SpineTest, SoundSettingClampsAndFlushes) {
 }
 
 struct AwayCase {
+  int64_t wallMs;  // the wall clock at the start
   int64_t seconds;
   bool backToTitle;
 };
 
 TEST_F(SpineTest, ResumeAfterAnAbsence) {
-  for (const AwayCase c : {AwayCase{899, false}, AwayCase{900, true}}) {
+  // 2.2e12 ms is in 2039: its Unix seconds no longer fit 32 bits.
+  for (const AwayCase c : {AwayCase{1'700'000'000'000, 899, false}, AwayCase{1'700'000'000'000, 900, true},
+                           AwayCase{2'200'000'000'000, 899, false}, AwayCase{2'200'000'000'000, 3600, true}}) {
     SetUp();
+    clock->setWall(c.wallMs);
     start();
     frames(8);
     ASSERT_TRUE(log().has("TitleScene._start"));
@@ -100,6 +104,11 @@ TEST_F(SpineTest, ResumeAfterAnAbsence) {
     EXPECT_EQ(log().has("ads.stopAll"), c.backToTitle) << c.seconds;
     EXPECT_EQ(log().has("TitleScene._remove"), c.backToTitle) << c.seconds;
     EXPECT_EQ(log().has("ads.activeAll"), !c.backToTitle) << c.seconds;
+    if (c.backToTitle) {
+      frames(17);  // the standing gate
+      EXPECT_EQ(main->sceneController->getStartClass(), "TitleScene");
+      EXPECT_EQ(ads->inter.lastCMTime, clock->unixSeconds());  // taken when the title's gate passed
+    }
     TearDown();
   }
 }

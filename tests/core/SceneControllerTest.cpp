@@ -96,6 +96,45 @@ TEST_F(SpineTest, TheGateWaitsWhileAnInterstitialShows) {
   EXPECT_TRUE(log().has("GameScene._start"));
 }
 
+struct SlowDisplayCase {
+  int64_t frameMs;
+  int64_t interMs;  // an interstitial shows this long from the change's start
+  bool givesUp;     // the gate gives up on the display: a line on stderr
+  int64_t fromMs, toMs;  // when the scene starts, after the change's start
+};
+
+// At 16 fps no window of the standing gate ever holds 17 frames; after 5 s of failed windows
+// the scene starts anyway. At 18 fps the first window holds them. An interstitial on screen
+// is no failure of the display: the 5 s count from its end.
+TEST_F(SpineTest, ADisplayThatNeverKeepsUpStartsTheSceneAfterFiveSeconds) {
+  for (const SlowDisplayCase c : {SlowDisplayCase{62, 0, true, 5000, 5300}, SlowDisplayCase{55, 0, false, 900, 1000},
+                                  SlowDisplayCase{62, 8000, true, 8000, 13100}}) {
+    SetUp();
+    start();
+    frames(8);
+    SceneController& sc = *main->sceneController;
+    sc.onetime_set_fps_ok_per(70);
+    sc.onetime_set_fps_ok_sec(1);
+    const int64_t from = clock->runMillis();
+    sc.toScene("GameScene");
+    ads->interShowing = c.interMs > 0;
+    testing::internal::CaptureStderr();
+    for (int n = 0; n < 400 && !log().has("GameScene._start"); ++n) {
+      frame(c.frameMs);
+      if (clock->runMillis() - from >= c.interMs) ads->interShowing = false;
+    }
+    const std::string said = testing::internal::GetCapturedStderr();
+    const int64_t at = clock->runMillis() - from;
+    EXPECT_GE(at, c.fromMs) << c.frameMs;
+    EXPECT_LE(at, c.toMs) << c.frameMs;
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), c.givesUp ? 1 : 0) << said;
+    EXPECT_EQ(said.find("GameScene starts anyway") != std::string::npos, c.givesUp) << said;
+    EXPECT_EQ(sc.onetime_fps_ok_per, 0);  // reset as after a passed window
+    EXPECT_EQ(sc.onetime_fps_ok_sec, 0);
+    TearDown();
+  }
+}
+
 TEST_F(SpineTest, ChangesDuringCoverAndHold) {
   start();
   frames(8);
