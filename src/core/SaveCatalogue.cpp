@@ -1,5 +1,7 @@
 #include "core/SaveCatalogue.h"
 
+#include <iostream>
+
 #include "core/Tables.h"
 
 namespace SaveCatalogue {
@@ -93,9 +95,16 @@ const std::vector<Key> kCatalogue = {
 };
 
 // Steps shared by both resets: the run's answers archived under the man, then cleared.
+// A damaged type would grow `maeSelect` to its size (and from 2^28 entries no flush can encode
+// it), so a type outside 0 to 4 archives nothing.
 void archiveAnswers(Value& data) {
   const int type = data["humanType"].toInt();
-  for (int m = 1; m <= 42; ++m) data["maeSelect"][type][m] = data["imaSelect"][m].toInt();
+  if (type >= 0 && type <= 4) {
+    for (int m = 1; m <= 42; ++m) data["maeSelect"][type][m] = data["imaSelect"][m].toInt();
+  } else {
+    std::cerr << "save data: humanType " << data["humanType"].toString()
+              << " is no man type; the run's answers are not archived\n";
+  }
   data["imaSelect"] = oneBased(42, 0);
 }
 

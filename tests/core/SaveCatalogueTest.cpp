@@ -3,6 +3,8 @@
 #include "core/Pro.h"
 #include "core/SaveCatalogue.h"
 #include "core/Tables.h"
+#include "platform/Amf3.h"
+#include "platform/SaveFixtures.h"
 
 using SaveData = SpineTest;
 
@@ -118,6 +120,40 @@ TEST_F(SaveData, RewindToALevelOfTheBranch) {
     EXPECT_EQ(d["endStat"].toInt(), 0);
     EXPECT_EQ(d["coffeeStat"].toInt(), 0);
     EXPECT_EQ(main->okaeriFlg, 0);
+    TearDown();
+  }
+}
+
+// A damaged man type must not reach the archive's index: the save would grow by its size
+// and, from 2^28 entries, no flush could encode it.
+TEST_F(SaveData, BothResetsArchiveNothingUnderADamagedManType) {
+  for (const bool fullReset : {true, false}) {
+    SetUp();
+    startLoaded();
+    pf::Value& d = data();
+    d["humanType"] = 3'000'000;
+    d["ikemenShinkodo"] = 5;
+    d["kaiwa_time"] = 77;  // marks the reset's own flush on the disk
+    for (int m = 1; m <= 45; ++m) d["imaSelect"][m] = 2;
+    files->waitIdle();  // the first-run write is done with
+    pf::runtime().dispatchPending();
+    frame();
+    const pf::Value before = d["maeSelect"];
+    testing::internal::CaptureStderr();
+    if (fullReset) {
+      main->_ikemen_reset();
+    } else {
+      main->_ikemen_totyureset(3);
+    }
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(treeDifference(d["maeSelect"], before), "") << fullReset;
+    EXPECT_EQ(d["imaSelect"].size(), 43u);
+    EXPECT_NE(said.find("humanType 3000000"), std::string::npos) << said;
+    files->waitIdle();
+    const pf::Value onDisk = pf::amf3::decode(files->read("dov_prim").bytes).value;
+    EXPECT_EQ(onDisk["kaiwa_time"].toInt(), 77);  // the reset's flush went through
+    EXPECT_EQ(onDisk["ikemenShinkodo"].toInt(), fullReset ? 1 : 4);
+    EXPECT_EQ(onDisk["maeSelect"].size(), 5u);
     TearDown();
   }
 }

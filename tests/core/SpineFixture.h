@@ -20,6 +20,30 @@
 #include "platform/Stage.h"
 #include "platform/TempDir.h"
 
+// Where two save trees differ, "" when they do not: kinds must match (a whole number is no
+// real), list entries by index, object members by name in any order.
+inline std::string treeDifference(const pf::Value& a, const pf::Value& b, const std::string& at = "data") {
+  if (a.type() != b.type()) return at + ": kind " + std::to_string(int(a.type())) + " vs " + std::to_string(int(b.type()));
+  if (a.isList()) {
+    if (a.size() != b.size()) return at + ": " + std::to_string(a.size()) + " vs " + std::to_string(b.size()) + " entries";
+    for (std::size_t i = 0; i < a.size(); ++i) {
+      if (std::string d = treeDifference(a[i], b[i], at + "[" + std::to_string(i) + "]"); !d.empty()) return d;
+    }
+    return "";
+  }
+  if (a.isObject()) {
+    for (const auto& [key, v] : a.members()) {
+      if (!b.has(key)) return at + "." + key + ": only on the left";
+      if (std::string d = treeDifference(v, b[key], at + "." + key); !d.empty()) return d;
+    }
+    for (const auto& [key, v] : b.members()) {
+      if (!a.has(key)) return at + "." + key + ": only on the right";
+    }
+    return "";
+  }
+  return a == b ? "" : at + ": " + a.toString() + " vs " + b.toString();
+}
+
 // Everything the core does to scenes and services, in order.
 struct CallLog {
   std::vector<std::string> calls;
