@@ -118,6 +118,13 @@ void MainShori::_active(Main& main, int chudan_sec) {
 }
 
 void MainShori::_exit(Main& main) {
+  if (exited_) return;
+  exited_ = true;
+  // Quitting from the running app skips the deactivation, so the live scene is told here what
+  // it keeps only in its suspension (the room's mood, bubbles and times). Suspended, or inside
+  // an iOS video, it has been told already.
+  const bool active = main.chudanFlg == 0 && !(isIOS() && isPlayingVideo);
+  if (active) main.sceneController->_chudan();
   main.so->data["lastAppData"] = pf::runtime().clock().unixSeconds();
   main.so->flushNow();
   main.quit(0);
@@ -129,4 +136,5 @@ void MainShori::resetForTest() {
   fukkiVideo = false;
   chudanFukkiOn = true;
   houchiOn = true;
+  exited_ = false;
 }

@@ -13,6 +13,9 @@ class MainShori {
   static void _constract(Main& main);
   static void _chudan(Main& main, bool video = false);
   static void _active(Main& main, int chudan_sec = 900);
+  // The one way out of the app (the window's quit and scripted runs alike): the live scene's
+  // suspension when the app was running, the time stored, the save on the disk, then quit.
+  // Runs once; later calls do nothing.
   static void _exit(Main& main);
 
   // The visible area in stage units for a screen of w x h pixels.
@@ -28,4 +31,7 @@ class MainShori {
   static inline bool houchiOn = true;
 
   static void resetForTest();
+
+ private:
+  static inline bool exited_ = false;
 };

@@ -1,5 +1,12 @@
 #include "SpineFixture.h"
 
+#include <algorithm>
+#include <filesystem>
+#include <regex>
+
+#include "platform/Amf3.h"
+#include "platform/SaveFixtures.h"
+
 #include "core/Pro.h"
 #include "core/SoundMaster.h"
 #include "core/TextManager.h"
