@@ -147,6 +147,77 @@ TEST_F(SpineTest, SuspendSwallowsSceneFaultsAndSavesTheTime) {
   EXPECT_TRUE(errors.empty());
 }
 
+// Quitting tells a running scene what a deactivation would have told it, once; a suspended
+// scene has been told already.
+TEST_F(SpineTest, QuitRunsTheLiveScenesSuspensionOnceThenSavesTheTime) {
+  for (const bool suspendedFirst : {false, true}) {
+    SetUp();
+    start();
+    frames(8);
+    ASSERT_EQ(main->sceneController->getStartClass(), "TitleScene");
+    if (suspendedFirst) send(Main::DEACTIVATE);
+    clock->advance(5000);
+    send(Main::EXITING);
+    MainShori::_exit(*main);  // a second quit (window and script both) changes nothing
+    EXPECT_EQ(std::count(log().calls.begin(), log().calls.end(), "TitleScene._chudan"), 1) << suspendedFirst;
+    EXPECT_EQ(std::count(log().calls.begin(), log().calls.end(), "quit:0"), 1) << suspendedFirst;
+    if (!suspendedFirst) {
+      EXPECT_LT(log().indexOf("TitleScene._chudan"), log().indexOf("quit:0"));
+    }
+    const pf::PrivateFiles::ReadResult r = files->read("dov_prim");
+    EXPECT_EQ(pf::amf3::decode(r.bytes).value["lastAppData"].toDouble(), double(clock->unixSeconds()));
+    TearDown();
+  }
+}
+
+// One byte of a played save changed at a value marker, and no other copy: the damaged file is
+// kept aside whole before the first-run save takes its place.
+TEST_F(SpineTest, ADamagedSaveIsKeptAsideBeforeTheFirstRunSaveReplacesIt) {
+  std::vector<std::uint8_t> bytes = pf::amf3::encode(fixtures::playedSave());
+  const std::string key = "humanType";
+  const auto marker = std::search(bytes.begin(), bytes.end(), key.begin(), key.end()) + key.size();
+  ASSERT_EQ(*marker, 0x04);  // an integer
+  *marker = 0x08;            // a date: not a kind the save holds
+  ASSERT_TRUE(files->writeNow("dov_prim", bytes).ok);
+
+  testing::internal::CaptureStderr();
+  start();
+  files->waitIdle();
+  const std::string said = testing::internal::GetCapturedStderr();
+  const std::vector<std::string> aside = files->namesStartingWith("dov_prim.damaged-");
+  ASSERT_EQ(aside.size(), 1u);
+  EXPECT_EQ(files->read(aside[0]).bytes, bytes);
+  EXPECT_NE(said.find(files->pathOf(aside[0]).string()), std::string::npos) << said;
+  EXPECT_EQ(treeDifference(pf::amf3::decode(files->read("dov_prim").bytes).value, fixtures::firstRunSave()), "");
+}
+
+// The 34 requests, seen where they reach the package: a package without its data files
+// reports each one.
+TEST_F(SpineTest, TheDataFilesAreAskedForInTheirOrder) {
+  start();
+  TempDir root;
+  for (const auto& e : std::filesystem::directory_iterator(ROOMMATE_TEST_DATA)) {
+    if (e.path().filename() != "textfile") std::filesystem::create_symlink(e.path(), root.path() / e.path().filename());
+  }
+  pf::setPackageRoot(root.path().string());
+  testing::internal::CaptureStderr();
+  frames(8);  // the first scene is built
+  const std::string said = testing::internal::GetCapturedStderr();
+  std::vector<std::string> asked;
+  const std::regex request("textfile/([A-Za-z0-9_]+\\.txt)");
+  for (std::sregex_iterator it(said.begin(), said.end(), request), end; it != end; ++it) asked.push_back((*it)[1]);
+  const std::vector<std::string> expected = {
+      "common.txt",      "opening.txt",     "data_1.txt",      "data_2.txt",      "data_3.txt",
+      "data_4.txt",      "kaiwa_1.txt",     "kaiwa_2.txt",     "kaiwa_3.txt",     "kaiwa_4.txt",
+      "prof_1.txt",      "prof_2.txt",      "prof_3.txt",      "prof_4.txt",      "end_1.txt",
+      "end_2.txt",       "end_3.txt",       "end_4.txt",       "happyEnd_1.txt",  "happyEnd_2.txt",
+      "happyEnd_3.txt",  "happyEnd_4.txt",  "badEnd_1.txt",    "badEnd_2.txt",    "badEnd_3.txt",
+      "badEnd_4.txt",    "rewardcom_1.txt", "rewardcom_2.txt", "rewardcom_3.txt", "rewardcom_4.txt",
+      "kigenText_1.txt", "kigenText_2.txt", "kigenText_3.txt", "kigenText_4.txt",
+  };
+  EXPECT_EQ(asked, expected);
+}
+
 TEST_F(SpineTest, ExitGetsTheTimeToTheDiskAndQuitsWithZero) {
   start();
   clock->setWall(1'765'000'000'123);

@@ -33,6 +33,13 @@ TEST_F(SaveData, FirstStartValues) {
   for (const auto& k : SaveCatalogue::keys()) EXPECT_TRUE(names.insert(k.name).second) << k.name;
 }
 
+// The whole first-run save, key by key with the kind of every value: the fixture is the
+// catalogue's first-run column written out.
+TEST_F(SaveData, TheFirstRunBlockWritesTheCatalogueAndNothingElse) {
+  start();
+  EXPECT_EQ(treeDifference(data(), fixtures::firstRunSave()), "");
+}
+
 TEST_F(SaveData, FirstRunOverAPartialSaveKeepsWhatIsThere) {
   pf::Value d = pf::Value::object();
   d["ini"] = 0;

@@ -25,6 +25,115 @@ int peak(const pf::SoundData& d, std::size_t fromFrame, std::size_t toFrame) {
 
 }  // namespace
 
+// The catalogue as the service holds it after its creation: every entry in the order it was
+// added, with its symbol, start offset (ms), volume and passes.
+TEST_F(SpineTest, TheSoundCatalogueHoldsItsFixedRows) {
+  struct Row {
+    bool tune;
+    const char* name;
+    const char* symbol;
+    double startTime;
+    double volume;
+    int passes;
+  };
+  const Row rows[] = {
+      {false, "meter", "SE_METER", 0, 1.0, 1},
+      {false, "huriko", "SE_HURIKO", 0, 1.0, 1},
+      {false, "kare", "SE_KARE", 0, 0.8, 1},
+      {false, "tap", "SE_TAP", 0, 0.4, 1},
+      {false, "button", "SE_BUTTON", 0, 0.8, 1},
+      {false, "back", "SE_BACK", 0, 0.8, 1},
+      {false, "kaiwaMax", "SE_KAIWA_MAX", 0, 0.6, 1},
+      {false, "select", "SE_SENTAKUSI", 0, 1.0, 1},
+      {false, "kaitoMaru", "SE_KAITO_MARU", 0, 1.0, 1},
+      {false, "kaitoSankaku", "SE_KAITO_SANKAKU", 0, 1.0, 1},
+      {false, "kaitoBatu", "SE_KAITO_BATU", 0, 1.0, 1},
+      {false, "tansyuku", "SE_TANSYUKU", 0, 1.0, 1},
+      {false, "newhukidasi", "SE_NEWHUKI", 0, 1.0, 1},
+      {false, "henka", "SE_HENKA", 0, 0.6, 1},
+      {false, "kiran", "SE_KIRAN", 0, 1.0, 1},
+      {false, "poko", "SE_POKO", 0, 0.6, 1},
+      {false, "kieru", "SE_heartKieru", 0, 1.0, 1},
+      {false, "kigenUp", "SE_KIGENUP", 0, 1.0, 1},
+      {false, "titleDoa", "SE_TITLEDOA", 0, 1.0, 1},
+      {false, "meterIppai", "SE_IPPAI", 0, 1.0, 1},
+      {false, "coffeeOto", "SE_COFFEEOTO", 0, 1.0, 1},
+      {false, "titleButton", "SE_TITLEBUTTON", 0, 1.0, 1},
+      {false, "endsinpaku", "SE_ENDSINPAKU", 0, 1.0, 1},
+      {false, "prederu", "SE_PREDERU", 0, 1.0, 1},
+      {false, "normalEnd", "SE_NORMALEND", 0, 1.0, 1},
+      {false, "zibunclick", "SE_ZIBUNCLICK", 0, 1.0, 1},
+      {false, "obi", "SE_OBI", 0, 1.0, 1},
+      {false, "SE1", "SE1", 0, 1.0, 1},
+      {false, "SE2", "SE2", 0, 1.0, 1},
+      {false, "SE3", "SE3", 0, 1.0, 1},
+      {false, "SE4", "SE4", 0, 1.0, 1},
+      {false, "SE5", "SE5", 0, 1.0, 1},
+      {false, "SE6", "SE6", 0, 1.0, 1},
+      {false, "SE7", "SE7", 0, 1.0, 1},
+      {false, "SE8", "SE8", 0, 1.0, 1},
+      {false, "SE9", "SE9", 0, 1.0, 1},
+      {false, "SE10", "SE10", 0, 1.0, 1},
+      {false, "SE11", "SE11", 0, 1.0, 1},
+      {false, "SE12", "SE12", 0, 1.0, 1},
+      {false, "SE13", "SE13", 0, 1.0, 1},
+      {false, "SE14", "SE14", 0, 1.0, 1},
+      {false, "SE15", "SE15", 0, 1.0, 1},
+      {false, "SE16", "SE16", 0, 1.0, 1},
+      {false, "SE17", "SE17", 0, 1.0, 1},
+      {false, "SE18", "SE18", 0, 1.0, 1},
+      {false, "SE19", "SE19", 0, 1.0, 1},
+      {false, "SE20", "SE20", 0, 1.0, 1},
+      {false, "SE21", "SE21", 0, 1.0, 1},
+      {false, "SE22", "SE22", 0, 1.0, 1},
+      {false, "SE23", "SE23", 0, 1.0, 1},
+      {false, "SE24", "SE24", 0, 1.0, 1},
+      {false, "SE25", "SE25", 0, 1.0, 1},
+      {false, "SE26", "SE26", 0, 1.0, 1},
+      {false, "SE27", "SE27", 0, 1.0, 1},
+      {false, "SE28", "SE28", 0, 1.0, 1},
+      {false, "SE29", "SE29", 0, 1.0, 1},
+      {false, "SE30", "SE30", 0, 1.0, 1},
+      {true, "heya_bgm", "BGM_HEYA", 50, 1.0, 100000},
+      {true, "seikaku_bgm", "BGM_SEIKAKU", 0, 0.3, 100000},
+      {true, "op_bgm", "BGM_OP", 0, 0.5, 100000},
+      {true, "fever_bgm", "BGM_FEVER", 40, 0.8, 100000},
+      {true, "title_bgn", "BGM_TITLE", 50, 0.8, 100000},
+      {true, "BGM1", "BGM1", 100, 0.7, 100000},
+      {true, "BGM2", "BGM2", 30, 1.0, 100000},
+      {true, "BGM3", "BGM3", 10, 0.7, 100000},
+      {true, "BGM4", "BGM4", 15, 0.4, 100000},
+      {true, "BGM5", "BGM5", 50, 0.6, 100000},
+      {true, "BGM6", "BGM6", 25, 0.5, 100000},
+      {true, "BGM7", "BGM7", 30, 0.8, 100000},
+      {true, "BGM8", "BGM8", 30, 0.8, 100000},
+      {true, "BGM9", "BGM9", 100, 0.6, 100000},
+      {true, "BGM10", "BGM10", 0, 1.0, 100000},
+      {true, "BGM11", "BGM11", 20, 0.4, 100000},
+      {true, "BGM12", "BGM12", 50, 0.6, 100000},
+      {true, "BGM13", "BGM13", 40, 0.3, 100000},
+      {true, "BGM14", "BGM14", 50, 0.5, 100000},
+  };
+  start();
+  const MySoundManager& manager = *main->soundMaster->mySoundManager;
+  std::vector<std::string> order;
+  for (const auto& e : SoundMaster::effectCatalogue()) order.push_back(e.name);
+  for (const auto& e : SoundMaster::tuneCatalogue()) order.push_back(e.name);
+  ASSERT_EQ(order.size(), std::size(rows));
+  for (std::size_t i = 0; i < std::size(rows); ++i) {
+    const Row& r = rows[i];
+    SCOPED_TRACE(r.name);
+    EXPECT_EQ(order[i], r.name);
+    const MySound* s = r.tune ? manager.bgm(r.name) : manager.se(r.name);
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(r.tune ? manager.se(r.name) : manager.bgm(r.name), nullptr);  // in its own table only
+    EXPECT_EQ(s->SoundClass, r.symbol);
+    EXPECT_EQ(s->startTime, r.startTime);
+    EXPECT_DOUBLE_EQ(s->defVol, r.volume);
+    EXPECT_EQ(s->loops, r.passes);
+  }
+}
+
 TEST(SoundCatalogue, EverySoundOfTheGameHasADistinctRecipe) {
   const pf::SoundLibrary& lib = pf::SoundLibrary::shared();
   EXPECT_TRUE(lib.errors().empty());
