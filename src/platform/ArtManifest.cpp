@@ -49,7 +49,8 @@ void expectObject(const json& j, const std::string& at) {
 
 void allowOnly(const json& j, const std::string& at, std::initializer_list<const char*> keys) {
   expectObject(j, at);
-  for (const auto& [key, value] : j.items()) {
+  for (const auto& item : j.items()) {
+    const std::string& key = item.key();  // a plain name: clang 14 cannot capture a binding
     if (std::find_if(keys.begin(), keys.end(), [&](const char* k) { return key == k; }) == keys.end()) {
       fail(at, "unknown field \"" + key + "\"");
     }

@@ -34,6 +34,8 @@ class BitmapData {
 
   // PNG files (through SDL_image). Load gives nothing and writes the reason to stderr on failure.
   static std::shared_ptr<BitmapData> loadPng(const std::string& path);
+  // A PNG, JPEG or GIF (its first frame) from memory; null when the bytes are none of them.
+  static std::shared_ptr<BitmapData> decodeImage(const void* bytes, std::size_t size);
   bool savePng(const std::string& path) const;
 
  private:

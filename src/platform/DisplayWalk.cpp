@@ -27,6 +27,7 @@ void drawStage(Stage& stage, DrawContext& ctx) {
   DrawState base;
   base.clip = kUnclipped;
   drawTree(stage, ctx, base);
+  for (const auto& overlay : stage.overlays()) overlay->drawOverlay(ctx);
 }
 
 namespace {

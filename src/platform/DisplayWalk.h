@@ -10,6 +10,7 @@ class Stage;
 // colour transforms concatenate, masks intersect into a clip rectangle. Hidden elements,
 // mask elements and subtrees with nothing left to show are skipped.
 void drawTree(DisplayObject& root, DrawContext& ctx, const DrawState& base);
+// The tree, then the stage's overlays in their order.
 void drawStage(Stage& stage, DrawContext& ctx);
 
 // Stage-space bounds of what drawing the tree shows of `obj` and its subtree: the ancestors'

@@ -58,7 +58,8 @@ struct BadRecipe {
 [[noreturn]] void bad(const std::string& what) { throw BadRecipe{what}; }
 
 void allowOnly(const json& j, std::initializer_list<const char*> keys) {
-  for (const auto& [key, value] : j.items()) {
+  for (const auto& item : j.items()) {
+    const std::string& key = item.key();  // a plain name: clang 14 cannot capture a binding
     if (std::find_if(keys.begin(), keys.end(), [&](const char* k) { return key == k; }) == keys.end()) {
       bad("unknown field \"" + key + "\"");
     }

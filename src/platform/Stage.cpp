@@ -117,19 +117,72 @@ void Stage::dispatchPointer(const std::string& type, const DisplayObjectPtr& tar
   target->dispatchEvent(e);
 }
 
+void Stage::addOverlay(const std::shared_ptr<StageOverlay>& overlay) {
+  if (!overlay || hasOverlay(overlay.get())) return;
+  overlays_.push_back(overlay);
+}
+
+void Stage::removeOverlay(const StageOverlay* overlay) {
+  std::erase_if(overlays_, [&](const std::weak_ptr<StageOverlay>& w) {
+    auto sp = w.lock();
+    return !sp || sp.get() == overlay;
+  });
+  if (auto c = captured_.lock(); !c || c.get() == overlay) captured_.reset();
+}
+
+bool Stage::hasOverlay(const StageOverlay* overlay) const {
+  return std::any_of(overlays_.begin(), overlays_.end(),
+                     [&](const std::weak_ptr<StageOverlay>& w) { return w.lock().get() == overlay; });
+}
+
+std::vector<std::shared_ptr<StageOverlay>> Stage::overlays() const {
+  std::vector<std::shared_ptr<StageOverlay>> out;
+  out.reserve(overlays_.size());
+  for (const auto& w : overlays_) {
+    if (auto sp = w.lock()) out.push_back(std::move(sp));
+  }
+  return out;
+}
+
 void Stage::pointerMove(double x, double y) {
+  if (auto c = captured_.lock()) {
+    pointer_ = {x, y};
+    runtime().guarded([&] { c->overlayMove({x, y}); });
+    return;
+  }
   runtime().guarded([&] { dispatchPointer(MouseEvent::MOUSE_MOVE, updateChain(x, y)); });
 }
 
 void Stage::pointerDown(double x, double y) {
+  // The topmost overlay under the point takes the press; the tree never sees it.
+  const auto list = overlays();
+  for (auto it = list.rbegin(); it != list.rend(); ++it) {
+    bool taken = false;
+    runtime().guarded([&] { taken = (*it)->overlayPress({x, y}); });
+    if (taken) {
+      captured_ = *it;
+      pointer_ = {x, y};
+      return;
+    }
+  }
   runtime().guarded([&] { dispatchPointer(MouseEvent::MOUSE_DOWN, updateChain(x, y)); });
 }
 
 void Stage::pointerUp(double x, double y) {
+  if (auto c = captured_.lock()) {
+    captured_.reset();
+    pointer_ = {x, y};
+    runtime().guarded([&] { c->overlayRelease({x, y}); });
+    return;
+  }
   runtime().guarded([&] { dispatchPointer(MouseEvent::MOUSE_UP, updateChain(x, y)); });
 }
 
 void Stage::pointerLeave() {
+  if (auto c = captured_.lock()) {
+    captured_.reset();
+    runtime().guarded([&] { c->overlayCancel(); });
+  }
   std::vector<DisplayObjectPtr> previous;
   for (auto& w : chain_) {
     if (auto sp = w.lock()) previous.push_back(std::move(sp));

@@ -7,6 +7,21 @@
 
 namespace pf {
 
+// Something drawn over the whole display tree and taking the presses inside it before the tree
+// (the web views). Overlays draw in the order they were added, the last on top.
+class StageOverlay {
+ public:
+  virtual ~StageOverlay() = default;
+  virtual void drawOverlay(DrawContext& ctx) = 0;
+  // Whether a press at this stage point is the overlay's. When it is, the overlay also gets
+  // the moves and the release of that press, and the tree gets none of them.
+  virtual bool overlayPress(Point p) = 0;
+  virtual void overlayMove(Point p) = 0;
+  virtual void overlayRelease(Point p) = 0;
+  // The press ended without a release (the pointer left the window).
+  virtual void overlayCancel() = 0;
+};
+
 // The root of the display tree and the entry point of pointer input, in stage coordinates.
 // The pointer's target is the innermost, topmost visible element that takes pointer input
 // and whose drawn part contains the point.
@@ -26,6 +41,13 @@ class Stage : public DisplayObjectContainer {
   Point pointerPosition() const { return pointer_; }
   bool pointerInside() const { return inside_; }
 
+  // Overlays over the tree, drawn in this order after it. The stage does not own them; one
+  // that dies leaves the list by itself.
+  void addOverlay(const std::shared_ptr<StageOverlay>& overlay);
+  void removeOverlay(const StageOverlay* overlay);
+  bool hasOverlay(const StageOverlay* overlay) const;
+  std::vector<std::shared_ptr<StageOverlay>> overlays() const;
+
   // The element that would receive a pointer event at this stage point, or null.
   DisplayObjectPtr hitTarget(double x, double y);
 
@@ -39,6 +61,8 @@ class Stage : public DisplayObjectContainer {
   Point pointer_;
   bool inside_ = false;
   std::vector<std::weak_ptr<DisplayObject>> chain_;  // under the pointer, innermost first
+  std::vector<std::weak_ptr<StageOverlay>> overlays_;
+  std::weak_ptr<StageOverlay> captured_;  // the overlay holding the press under way
 };
 
 }  // namespace pf

@@ -26,5 +26,7 @@ std::string fontTag(const TextFormat& complete);
 std::string paragraphTag(TextAlign align);
 
 void appendUtf8(std::string& out, char32_t cp);
+// UTF-8 to code points; a malformed sequence gives U+FFFD for its first byte. False when one did.
+bool decodeUtf8(std::string_view s, std::vector<char32_t>& out);
 
 }  // namespace pf::markup

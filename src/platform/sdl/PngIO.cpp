@@ -1,23 +1,25 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <cstdint>
 #include <cstring>
+#include <optional>
+#include <utility>
 #include <iostream>
 
 #include "platform/Bitmap.h"
 
 namespace pf {
 
-BitmapDataPtr BitmapData::loadPng(const std::string& path) {
-  SDL_Surface* loaded = IMG_Load(path.c_str());
-  if (!loaded) {
-    std::cerr << "image: cannot read " << path << ": " << IMG_GetError() << "\n";
-    return nullptr;
-  }
+namespace {
+
+// The surface as straight RGBA pixels; frees it. Null (and why on stderr) when it cannot be
+// converted.
+BitmapDataPtr fromSurface(SDL_Surface* loaded, const std::string& what) {
   SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
   SDL_FreeSurface(loaded);
   if (!rgba) {
-    std::cerr << "image: cannot convert " << path << ": " << SDL_GetError() << "\n";
+    std::cerr << "image: cannot convert " << what << ": " << SDL_GetError() << "\n";
     return nullptr;
   }
   auto bmp = std::make_shared<BitmapData>(rgba->w, rgba->h);
@@ -31,6 +33,63 @@ BitmapDataPtr BitmapData::loadPng(const std::string& path) {
   SDL_UnlockSurface(rgba);
   SDL_FreeSurface(rgba);
   return bmp;
+}
+
+// The pixel size a PNG, GIF or JPEG header claims, read before decoding so that a small file
+// claiming a huge picture is refused before anything is allocated for it. Null when the
+// header cannot be read.
+std::optional<std::pair<int64_t, int64_t>> claimedSize(const uint8_t* p, std::size_t n) {
+  auto be16 = [&](std::size_t i) { return static_cast<int64_t>(p[i]) << 8 | p[i + 1]; };
+  auto be32 = [&](std::size_t i) { return be16(i) << 16 | be16(i + 2); };
+  if (n >= 24 && std::memcmp(p, "\x89PNG", 4) == 0) return std::pair{be32(16), be32(20)};
+  if (n >= 10 && std::memcmp(p, "GIF8", 4) == 0) {
+    return std::pair{static_cast<int64_t>(p[6] | p[7] << 8), static_cast<int64_t>(p[8] | p[9] << 8)};
+  }
+  if (n >= 4 && p[0] == 0xFF && p[1] == 0xD8) {
+    for (std::size_t i = 2; i + 9 < n;) {
+      if (p[i] != 0xFF) return std::nullopt;
+      const uint8_t marker = p[i + 1];
+      if (marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC) {
+        return std::pair{be16(i + 7), be16(i + 5)};
+      }
+      i += 2 + static_cast<std::size_t>(be16(i + 2));
+    }
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+BitmapDataPtr BitmapData::loadPng(const std::string& path) {
+  SDL_Surface* loaded = IMG_Load(path.c_str());
+  if (!loaded) {
+    std::cerr << "image: cannot read " << path << ": " << IMG_GetError() << "\n";
+    return nullptr;
+  }
+  return fromSurface(loaded, path);
+}
+
+BitmapDataPtr BitmapData::decodeImage(const void* bytes, std::size_t size) {
+  if (!bytes || size == 0 || size > static_cast<std::size_t>(INT32_MAX)) return nullptr;
+  constexpr int64_t kMaxSide = 4096;
+  const auto claimed = claimedSize(static_cast<const uint8_t*>(bytes), size);
+  if (!claimed || claimed->first <= 0 || claimed->second <= 0 || claimed->first > kMaxSide || claimed->second > kMaxSide) {
+    return nullptr;
+  }
+  SDL_RWops* rw = SDL_RWFromConstMem(bytes, static_cast<int>(size));
+  if (!rw) return nullptr;
+  // Only the formats pages use; the typed loaders read the first frame of a GIF.
+  SDL_Surface* loaded = nullptr;
+  if (IMG_isPNG(rw)) {
+    loaded = IMG_LoadPNG_RW(rw);
+  } else if (IMG_isJPG(rw)) {
+    loaded = IMG_LoadJPG_RW(rw);
+  } else if (IMG_isGIF(rw)) {
+    loaded = IMG_LoadGIF_RW(rw);
+  }
+  SDL_RWclose(rw);
+  if (!loaded) return nullptr;
+  return fromSurface(loaded, "an image from memory");
 }
 
 bool BitmapData::savePng(const std::string& path) const {
