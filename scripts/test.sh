@@ -18,7 +18,12 @@ ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 # go to a scratch folder in the build tree).
 CC=clang CXX=clang++ cmake -S "$root" -B "$root/build-fuzz" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DROOMMATE_FUZZ=ON -DROOMMATE_TESTS=OFF -DROOMMATE_BENCH=OFF >/dev/null
-cmake --build "$root/build-fuzz" -j"$jobs" --target amf3_fuzz
+cmake --build "$root/build-fuzz" -j"$jobs" --target amf3_fuzz web_fuzz
 mkdir -p "$root/build-fuzz/amf3_corpus"
 "$root/build-fuzz/fuzz/amf3_fuzz" "$root/build-fuzz/amf3_corpus" "$root/fuzz/corpus" \
   -max_total_time=30 -rss_limit_mb=2048 -print_final_stats=1
+
+# The web views' page (HTML, CSS, layout, drawing) likewise.
+mkdir -p "$root/build-fuzz/web_corpus"
+"$root/build-fuzz/fuzz/web_fuzz" "$root/build-fuzz/web_corpus" "$root/fuzz/web_corpus" \
+  -max_total_time=30 -max_len=8192 -rss_limit_mb=2048 -print_final_stats=1
