@@ -107,13 +107,23 @@ class FakeInter : public IFInterAdMC {
   std::shared_ptr<pf::Sprite> clip = std::make_shared<pf::Sprite>();
 };
 
+// A banner slot that counts its starts and stops.
 class FakeSlot : public IFAd {
  public:
-  void _start(pf::DisplayObject*) override {}
-  void _start_no_reload(pf::DisplayObject*) override {}
-  void _stop() override {}
+  void _start(pf::DisplayObject*) override {
+    ++starts;
+    started = true;
+  }
+  void _start_no_reload(pf::DisplayObject*) override { started = true; }
+  void _stop() override {
+    ++stops;
+    started = false;
+  }
   void _reload_sec_over() override {}
   void _reload() override {}
+  int starts = 0;
+  int stops = 0;
+  bool started = false;
 };
 
 class FakeAds : public IFAdManager {
@@ -122,8 +132,10 @@ class FakeAds : public IFAdManager {
   void useJishaZengamen(double) override {}
   void useJishaWall(pf::BitmapDataPtr, pf::BitmapDataPtr, pf::BitmapDataPtr) override {}
   void useInterAdMC() override {}
-  std::shared_ptr<IFAd> addFotter() override { return std::make_shared<FakeSlot>(); }
-  std::shared_ptr<IFAd> addRectangle(int) override { return std::make_shared<FakeSlot>(); }
+  std::shared_ptr<IFAd> addFotter() override { return footer = std::make_shared<FakeSlot>(); }
+  std::shared_ptr<IFAd> addRectangle(int w) override {
+    return (w == 600 ? rectan600 : rectan480) = std::make_shared<FakeSlot>();
+  }
   IFInterAdMC* interAdMC() override { return &inter; }
   bool sinsaCheck() const override { return false; }
   bool _is_disp_interAdMC() const override { return interShowing; }
@@ -143,6 +155,7 @@ class FakeAds : public IFAdManager {
   void _stop_jishaZengamen() override {}
   FakeInter inter;
   bool interShowing = false;
+  std::shared_ptr<FakeSlot> footer, rectan480, rectan600;
 };
 
 class FakeDB : public IFMyDB {

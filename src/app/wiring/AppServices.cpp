@@ -2,11 +2,14 @@
 
 #include "core/StartScene.h"
 #include "game/GameScene.h"
+#include "game/HubParts.h"
 #include "game/KaigyoScene.h"
 #include "game/NameScene.h"
 #include "game/TitleScene.h"
 #include "platform/LifeCycle.h"
 #include "progress/BadResetScene.h"
+#include "progress/SelectScene.h"
+#include "progress/TreeScene.h"
 #include "progress/TudukeruScene.h"
 #include "services/AdManager.h"
 #include "services/FwPushIOS.h"
@@ -14,6 +17,8 @@
 #include "services/MyTweet.h"
 #include "services/Nex8Tracking.h"
 #include "story/OpScene.h"
+#include "story/miniKaiwa.h"
+#include "story/replayKaiwa.h"
 
 namespace {
 
@@ -45,9 +50,24 @@ class WindowApplication : public pf::EventDispatcher {
   pf::ListenerGroup listeners_;
 };
 
+template <class Part>
+auto makes() {
+  return [] { return std::make_shared<Part>(); };
+}
+
 }  // namespace
 
+HubParts appHubParts() {
+  HubParts p;
+  p.miniKaiwa = makes<miniKaiwa>();
+  p.replayKaiwa = makes<replayKaiwa>();
+  p.selectScene = makes<SelectScene>();
+  p.treeScene = makes<TreeScene>();
+  return p;
+}
+
 Main::Services appServices() {
+  hubParts() = appHubParts();
   Main::Services s;
   s.application = std::make_shared<WindowApplication>();
   s.keepAwake = [](bool on) { pf::lifeCycle().setKeepAwake(on); };

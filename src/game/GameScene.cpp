@@ -1,0 +1,365 @@
+#include "game/GameScene.h"
+
+#include <algorithm>
+
+#include "core/AdApi.h"
+#include "core/Main.h"
+#include "core/MyClickManager.h"
+#include "core/MyFileObject.h"
+#include "core/Pro.h"
+#include "core/SoundMaster.h"
+#include "game/HeyaScene.h"
+#include "game/HubParts.h"
+#include "game/setteiPop.h"
+#include "game/tyutoAsobi.h"
+#include "platform/ArtLibrary.h"
+#include "platform/Runtime.h"
+#include "services/reviewPop.h"
+#include "services/treeRectanAd.h"
+
+namespace {
+
+// Where overlays wait before their first opening.
+constexpr double kParkedX = 5000;
+
+template <class T>
+bool shown(const std::shared_ptr<T>& overlay) {
+  return overlay && overlay->_is_stat() == 1;
+}
+
+template <class T>
+bool playing(const std::shared_ptr<T>& overlay) {
+  return overlay && overlay->stat == 1;
+}
+
+// A conversation player: made once (parked off-screen, added, given the hub), then raised,
+// started and brought to the origin at every call.
+template <class Player>
+void startPlayer(GameScene& hub, std::shared_ptr<Player>& player, const HubRole<Player>& role, int type, int no,
+                 int num) {
+  if (!player) {
+    player = role();
+    player->setX(kParkedX);
+    hub.addChild(player);
+    player->_init(hub);
+  }
+  hub.raiseToTop(player.get());
+  player->_start(type, no, num);
+  player->setPosition(0, 0);
+}
+
+}  // namespace
+
+GameScene::GameScene() : main(Main::getInstance()) {
+  pf::ArtLibrary::shared().build(*this, "GameScene");
+  heyaScene = std::make_shared<HeyaScene>();
+  pf::placeInHolder(*this, "heyaScene", heyaScene);
+  treeScene = hubParts().treeScene();
+  pf::placeInHolder(*this, "treeScene", treeScene);
+  date_obj = pf::runtime().wallMillis();
+  _gsNowTime = static_cast<double>(date_obj);
+}
+
+GameScene::~GameScene() = default;
+
+bool GameScene::openingPhase() const {
+  const pf::Value& data = main->so->data;
+  return data["op"].toInt() == 0 || data["resetOp"].toInt() == 0;
+}
+
+IFAd* GameScene::footer() const { return main->ad_fotter.get(); }
+
+// Life cycle ------------------------------------------------------------------------------------
+
+void GameScene::_start() {
+  _openSelect();
+  if (main->pro->hinan_human == 0) return;
+  startLoop();
+  heyaScene->_init(*this);
+  heyaScene->_start();
+  treeScene->_init(*this);
+  if (IFAd* f = footer()) f->_start();
+  if (openingPhase()) return;
+  open_review();
+  treeScene->setVisible(false);
+}
+
+void GameScene::_openSelect() {
+  if (main->pro->hinan_human != 0) return;
+  if (!select_scene) {
+    select_scene = hubParts().selectScene();
+    select_scene->setX(kParkedX);
+    addChild(select_scene);
+    select_scene->_init(*this);
+  }
+  // The selection starts the room tune itself: stop the old one first.
+  main->soundMaster->stopBGM();
+  select_scene->_open();
+  select_scene->_start();
+  raiseToTop(select_scene.get());
+  if (IFAd* f = footer()) f->_stop();
+}
+
+void GameScene::play_loop() {
+  IFAdManager* ads = main->adManager.get();
+  if (rectanAdCheck() &&
+      !(ads && (ads->_is_disp_interAdMC() || ads->_is_disp_jishaWall() || ads->_is_disp_jishaZengamen()))) {
+    raiseToTop(fadeMC.get());
+  }
+  if (openingPhase()) return;
+
+  if (++fremeCnt >= main->fps) {
+    fremeCnt = 0;
+    advanceClock(1000);
+  }
+  fadeLayerStep();
+  heyaScene->_loop();
+  if (playing(treeScene)) treeScene->_loop();
+
+  if (playing(mini_kaiwa)) {
+    mini_kaiwa->_loop();
+    return;
+  }
+  if (playing(replay_kaiwa)) {
+    replay_kaiwa->_loop();
+    return;
+  }
+
+  if (interAdCnt == 3) {
+    if (ads) ads->_start_interAdMC();
+    interAdCnt = 0;
+  }
+}
+
+void GameScene::advanceClock(int64_t ms) {
+  // 32-bit whole milliseconds, as the clock has always been kept.
+  timeCnt = static_cast<int32_t>(static_cast<int64_t>(timeCnt) + ms);
+  _gsNowTime = static_cast<double>(date_obj + timeCnt);
+}
+
+void GameScene::fadeLayerStep() {
+  if (fadeFlg != 2 || !fadeMC) return;
+  fadeMC->setAlpha(fadeMC->alpha() - 0.05);
+  if (fadeMC->alpha() > 0) return;
+  fadeFlg = 0;
+  fadeMC->setVisible(false);
+  fadeMC->setAlpha(1);
+  if (IFAd* f = footer()) f->_start();
+}
+
+void GameScene::_remove() {
+  stopLoop();
+  stopTreeFades();
+  main->myClickManager->removeEventListenerAll(this);
+  if (main->adManager) main->adManager->_adStopAll();
+  main->soundMaster->stopBGM();
+  if (settei_pop) {
+    settei_pop->_remove();
+    removeChild(settei_pop.get());
+  }
+  if (review_pop) {
+    review_pop->_remove();
+    removeChild(review_pop.get());
+  }
+  heyaScene->_remove();
+  treeScene->_remove_event();
+  treeScene->_remove_tree();
+  if (select_scene) select_scene->_remove();
+}
+
+void GameScene::_delete() {
+  if (mini_kaiwa) {
+    mini_kaiwa->_remove();
+    removeChild(mini_kaiwa.get());
+  }
+}
+
+void GameScene::_taiki() {
+  stopLoop();
+  if (main->adManager) main->adManager->_adStopAll();
+  main->soundMaster->stopBGM();
+}
+
+void GameScene::_fukki() { startLoop(); }
+
+void GameScene::_chudan() {
+  tyudan_time = _gsNowTime;
+  treeScene->_chudan();
+  if (openingPhase()) {
+    main->so->flush();
+    return;
+  }
+  heyaScene->_chudan();
+  // Suspended in a stage's third conversation before its choice: a restart from the save must
+  // not offer the stage's episode, while play after a resume goes on with the hub's own.
+  if (shown(mini_kaiwa) && mini_kaiwa->_is_select() == 0 && _get_endNo() != 0) {
+    pf::Value& data = main->so->data;
+    data["endNo"] = 0;
+    data["is_happy"] = false;
+    data["is_bad"] = false;
+    data["is_new"] = false;
+  }
+  main->so->flush();
+}
+
+void GameScene::_active() {
+  advanceClock(pf::runtime().wallMillis() - static_cast<int64_t>(tyudan_time));
+  fremeCnt = 0;
+  if (openingPhase()) {
+    main->so->flush();
+    return;
+  }
+  heyaScene->_active();
+  main->so->flush();
+}
+
+// Operations -------------------------------------------------------------------------------------
+
+void GameScene::kaiwa_start(int _type, int _no, int _num) {
+  startPlayer(*this, mini_kaiwa, hubParts().miniKaiwa, _type, _no, _num);
+}
+
+void GameScene::kaiwa_finish() {
+  main->soundMaster->playBGM("heya_bgm");
+  heyaScene->kaiwa_finish();
+}
+
+void GameScene::_open_replayKaiwa(int _type, int _no, int _num) {
+  startPlayer(*this, replay_kaiwa, hubParts().replayKaiwa, _type, _no, _num);
+}
+
+void GameScene::_openTree() {
+  // Both fades drive the tree's alpha, so a new one stops the running one without its
+  // completion; a close cut short still has to leave the tree closed and counted.
+  if (treeCloseTw_ && treeCloseTw_->isPlaying()) {
+    treeCloseTw_->stop();
+    treeCloseDone();
+  }
+  main->soundMaster->stopBGM();
+  raiseToTop(treeScene.get());
+  treeScene->_open();
+  treeScene->_start();
+  treeOpenTw_ = pf::Tween::fromTo(treeScene, {.alpha = 0}, {.alpha = 1}, 0.2);
+  treeOpenTw_->showAtStart();
+  treeOpenDone_ = treeOpenTw_->addEventListener(pf::Tween::COMPLETE, [this](pf::Event&) {
+    heyaScene->setVisible(false);
+  });
+  treeOpenTw_->play();
+  ++interAdCnt;
+}
+
+void GameScene::close_treeTw() {
+  treeCloseTw_ = pf::Tween::fromTo(treeScene, {.alpha = 1}, {.alpha = 0}, 0.2);
+  treeCloseTw_->hideAtEnd();
+  treeCloseDone_ = treeCloseTw_->addEventListener(pf::Tween::COMPLETE, [this](pf::Event&) { treeCloseDone(); });
+  treeCloseTw_->play();
+  heyaScene->setVisible(true);
+  heya_reloadHitori();
+}
+
+void GameScene::treeCloseDone() {
+  treeScene->_close();
+  treeScene->_remove_tree();
+  ++interAdCnt;
+  treeScene->setVisible(false);
+}
+
+void GameScene::stopTreeFades() {
+  if (treeOpenTw_) treeOpenTw_->stop();
+  if (treeCloseTw_) treeCloseTw_->stop();
+}
+
+void GameScene::_open_setting() {
+  if (!settei_pop) {
+    settei_pop = std::make_shared<setteiPop>();
+    addChild(settei_pop);
+    settei_pop->_init(*this);
+  }
+  raiseToTop(settei_pop.get());
+  settei_pop->_open();
+}
+
+void GameScene::_open_name() {}
+
+void GameScene::open_setumei() {
+  if (!tyuto_asobi) tyuto_asobi = tyutoAsobi::create(*this);
+  addChild(tyuto_asobi);
+  tyuto_asobi->_start();
+}
+
+void GameScene::_open_fade() {
+  if (!fadeMC) {
+    fadeMC = std::make_shared<treeRectanAd>();
+    addChild(fadeMC);
+    fadeMC->_init(*this);
+  }
+  // Cleared before the layer starts, which may at once ask for its fade-out.
+  fadeFlg = 0;
+  fadeMC->_start(false, false);
+  fadeMC->setVisible(true);
+  fadeMC->setAlpha(1);
+  raiseToTop(fadeMC.get());
+  if (IFAd* f = footer()) f->_stop();
+}
+
+void GameScene::_startFadeOut() { fadeFlg = 2; }
+
+void GameScene::heya_koukoku() {
+  if (_get_endNo() == 0) {
+    if (IFAd* f = footer()) f->_start();
+  }
+  heya_reloadHitori();
+}
+
+void GameScene::heya_reloadHitori() { heyaScene->_reloadNewHitori(); }
+
+void GameScene::open_review() {
+  pf::Value& data = main->so->data;
+  if (data["reviewPop"].toInt() == 0 && data["saw_asobikata"].toInt() == 1) {
+    review_pop = std::make_shared<reviewPop>();
+    // Just beneath the topmost child, or beneath the rectangle-ad layer and the topmost.
+    const int index = numChildren() - (rectanAdCheck() ? 2 : 1);
+    addChildAt(review_pop, std::max(0, index));
+    review_pop->_init(*this);
+    data["reviewPop"] = 1;
+    main->so->flush();
+  } else if (data["saw_asobikata"].toInt() == 0) {
+    tyuto_asobi = tyutoAsobi::create(*this);
+    addChild(tyuto_asobi);
+    data["saw_asobikata"] = 1;
+    main->so->flush();
+  }
+}
+
+// Queries ----------------------------------------------------------------------------------------
+
+bool GameScene::tutAru() const { return shown(tyuto_asobi) || shown(review_pop); }
+bool GameScene::rectanAdCheck() const { return shown(fadeMC); }
+bool GameScene::movie_check_noReplay() const { return shown(mini_kaiwa); }
+bool GameScene::start_check() const {
+  return shown(mini_kaiwa) || shown(replay_kaiwa) || shown(settei_pop) || shown(review_pop);
+}
+bool GameScene::movie_check() const { return shown(mini_kaiwa) || shown(replay_kaiwa); }
+bool GameScene::_kaiwa_selectMaeCheck() const { return !shown(mini_kaiwa); }
+int GameScene::_kaiwa_stat() const { return mini_kaiwa ? mini_kaiwa->_is_stat() : 0; }
+
+// Operations that nothing calls -----------------------------------------------------------------
+
+void GameScene::review_end() {
+  if (shown(review_pop)) review_pop->_close();
+}
+
+void GameScene::_stopFade() {
+  if (!fadeMC) return;
+  fadeMC->setVisible(false);
+  fadeMC->_stop_ad_rectan();
+  if (IFAd* f = footer()) f->_start();
+}
+
+void GameScene::uePop_end() {
+  if (treeScene->_is_stat() == 1) treeScene->_modoru();
+}
+
+void GameScene::_stopAds() {
+  if (IFAd* f = footer()) f->_stop();
+}

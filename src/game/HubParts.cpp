@@ -1,0 +1,6 @@
+#include "game/HubParts.h"
+
+HubParts& hubParts() {
+  static HubParts parts;
+  return parts;
+}

@@ -1,0 +1,78 @@
+// The game hub entered through the scene controller, with the program's own parts.
+#include "ProgramFixture.h"
+#include "core/MyClickManager.h"
+#include "core/Pro.h"
+#include "core/SoundMaster.h"
+#include "game/GameScene.h"
+#include "game/HeyaScene.h"
+#include "game/IFTreeScene.h"
+#include "game/tyutoAsobi.h"
+
+class Hub : public Program {
+ protected:
+  // Enters the hub as the title would, with a man of type `type` chosen (0: none).
+  GameScene& enter(int type) {
+    frames(15);
+    main->so->data["op"] = 1;
+    main->so->data["resetOp"] = 1;
+    main->so->data["humanType"] = type;
+    main->pro->_start();
+    main->sceneController->toScene("GameScene");
+    frames(26);
+    auto hub = std::dynamic_pointer_cast<GameScene>(main->sceneController->getStartScene());
+    EXPECT_TRUE(hub);
+    return *hub;
+  }
+  void tap(const pf::DisplayObject& target) {
+    const pf::Rect b = target.getBounds(nullptr);
+    const double x = b.x + b.width / 2, y = b.y + b.height / 2;
+    pf::runtime().stage().pointerDown(x, y);
+    pf::runtime().stage().pointerUp(x, y);
+  }
+  const std::string& tune() { return main->soundMaster->nowBGM(); }
+};
+
+TEST_F(Hub, TheArtPlacesTheRoomAndTheTreeAndAFirstStartOpensHowToPlay) {
+  GameScene& hub = enter(3);
+  EXPECT_EQ(hub.getChildByName("heyaScene"), hub.heyaScene);
+  EXPECT_EQ(hub.getChildByName("treeScene"), hub.treeScene);
+  EXPECT_LT(hub.getChildIndex(hub.heyaScene.get()), hub.getChildIndex(hub.treeScene.get()));
+  EXPECT_FALSE(hub.treeScene->visible());
+  ASSERT_TRUE(hub.tyuto_asobi);
+  EXPECT_TRUE(hub.tutAru());
+  frames(12);
+  for (const char* b : {"next_btn", "next_btn", "ok_btn"}) tap(*hub.tyuto_asobi->getChildByName(b));
+  frames(12);
+  EXPECT_FALSE(hub.tutAru());
+  EXPECT_EQ(main->so->data["saw_asobikata"].toInt(), 1);
+}
+
+TEST_F(Hub, TheTreeStandInGoesBackOnATapAnywhere) {
+  GameScene& hub = enter(1);
+  frames(12);
+  for (const char* b : {"next_btn", "next_btn", "ok_btn"}) tap(*hub.tyuto_asobi->getChildByName(b));
+  frames(12);
+  hub._openTree();
+  frames(6);
+  EXPECT_EQ(hub.treeScene->_is_stat(), 1);
+  EXPECT_FALSE(hub.heyaScene->visible());
+  EXPECT_EQ(tune(), "");
+  tap(*hub.treeScene);
+  EXPECT_EQ(hub.treeScene->_is_stat(), 0);
+  EXPECT_TRUE(hub.heyaScene->visible());
+  EXPECT_EQ(tune(), "heya_bgm");
+  frames(6);
+  EXPECT_FALSE(hub.treeScene->visible());
+  EXPECT_EQ(hub.interAdCnt, 2);
+  // Its registration went with the back action.
+  EXPECT_EQ(main->myClickManager->getClickFlg(hub.treeScene.get()), -1);
+}
+
+TEST_F(Hub, WithNoManChosenTheSelectionStandInPlaysTheRoomTune) {
+  GameScene& hub = enter(0);
+  ASSERT_TRUE(hub.select_scene);
+  EXPECT_TRUE(hub.select_scene->visible());
+  EXPECT_EQ(hub.getChildIndex(hub.select_scene.get()), hub.numChildren() - 1);
+  EXPECT_EQ(tune(), "heya_bgm");
+  EXPECT_EQ(hub.heyaScene->parentMC, nullptr);
+}

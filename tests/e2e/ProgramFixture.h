@@ -1,0 +1,51 @@
+#pragma once
+
+// The whole program on the headless stage: the real application object from the program's
+// wiring, its save files in a fresh folder, an injected clock.
+
+#include <gtest/gtest.h>
+
+#include "app/wiring/AppServices.h"
+#include "core/MyFileObject.h"
+#include "core/SceneController.h"
+#include "platform/Device.h"
+#include "platform/LifeCycle.h"
+#include "platform/PrivateFiles.h"
+#include "platform/Runtime.h"
+#include "platform/Stage.h"
+#include "platform/TempDir.h"
+
+class Program : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    pf::runtime().resetForTest();
+    clock = std::make_shared<pf::ManualClock>();
+    pf::runtime().setClock(clock);
+    pf::lifeCycle().resetForTest();
+    pf::setDevice(pf::DeviceFacts::desktopDefaults());
+    Main::resetForTest();
+    files = std::make_shared<pf::PrivateFiles>(dir.path(), pf::postToRuntime());
+    MyFileObject::resetForTest(files);
+    main = std::make_shared<Main>(appServices());
+    pf::runtime().stage().addChild(main);
+  }
+  void TearDown() override {
+    main.reset();
+    Main::resetForTest();
+    MyFileObject::resetForTest(nullptr);
+    pf::lifeCycle().resetForTest();
+    pf::runtime().resetForTest();
+  }
+  void frames(int n) {
+    for (int i = 0; i < n; ++i) {
+      clock->advance(41);
+      pf::runtime().dispatchPending();
+      pf::runtime().step();
+    }
+  }
+
+  TempDir dir;
+  std::shared_ptr<pf::PrivateFiles> files;
+  std::shared_ptr<pf::ManualClock> clock;
+  std::shared_ptr<Main> main;
+};

@@ -1,0 +1,156 @@
+#pragma once
+
+// The game hub on the real application object, with the roles of the layers above played by
+// small recording parts.
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "core/SpineFixture.h"
+#include "core/MyClickManager.h"
+#include "core/MySoundManager.h"
+#include "core/Pro.h"
+#include "core/SoundMaster.h"
+#include "game/GameScene.h"
+#include "game/HubParts.h"
+#include "platform/Amf3.h"
+#include "platform/Audio.h"
+
+// What the parts were asked to do, in order ("tree._start", "kaiwa._start:2,5,3").
+inline std::vector<std::string>& partCalls() {
+  static std::vector<std::string> calls;
+  return calls;
+}
+inline int countOf(const std::string& call) {
+  return static_cast<int>(std::count(partCalls().begin(), partCalls().end(), call));
+}
+
+class FakeTree : public IFTreeScene {
+ public:
+  void _init(GameScene& owner) override {
+    hub = &owner;
+    partCalls().push_back("tree._init");
+  }
+  void _start() override {
+    stat = 1;
+    partCalls().push_back("tree._start");
+  }
+  void _loop() override { partCalls().push_back("tree._loop"); }
+  void _modoru() override {
+    stat = 0;
+    partCalls().push_back("tree._modoru");
+    hub->close_treeTw();
+  }
+  void _remove_event() override { partCalls().push_back("tree._remove_event"); }
+  void _remove_tree() override { partCalls().push_back("tree._remove_tree"); }
+  void _startRectan(bool, bool) override { partCalls().push_back("tree._startRectan"); }
+  void _chudan() override { partCalls().push_back("tree._chudan"); }
+  GameScene* hub = nullptr;
+};
+
+class FakeSelect : public IFSelectScene {
+ public:
+  void _init(GameScene&) override { partCalls().push_back("select._init"); }
+  // As the real selection does, it starts the room tune.
+  void _start() override {
+    partCalls().push_back("select._start");
+    main->soundMaster->playBGM("heya_bgm");
+  }
+  void _remove() override { partCalls().push_back("select._remove"); }
+};
+
+// A conversation player (live or replay) that plays while the test says so.
+template <class Role>
+class FakePlayer : public Role {
+ public:
+  explicit FakePlayer(std::string n) : name(std::move(n)) {}
+  void _init(GameScene&) override { partCalls().push_back(name + "._init"); }
+  void _start(int t, int s, int n) override {
+    this->stat = 1;
+    partCalls().push_back(name + "._start:" + std::to_string(t) + "," + std::to_string(s) + "," + std::to_string(n));
+  }
+  void _loop() override { partCalls().push_back(name + "._loop"); }
+  std::string name;
+};
+class FakeKaiwa : public FakePlayer<IFMiniKaiwa> {
+ public:
+  FakeKaiwa() : FakePlayer("kaiwa") {}
+  void _remove() override { partCalls().push_back("kaiwa._remove"); }
+  int _is_select() const override { return select; }
+  int select = 0;
+};
+using FakeReplay = FakePlayer<IFReplayKaiwa>;
+
+class HubTest : public SpineTest {
+ protected:
+  void SetUp() override {
+    SpineTest::SetUp();
+    partCalls().clear();
+    pf::setAudio(audio);
+    HubParts& p = hubParts();
+    p.treeScene = [] { return std::make_shared<FakeTree>(); };
+    p.selectScene = [] { return std::make_shared<FakeSelect>(); };
+    p.miniKaiwa = [] { return std::make_shared<FakeKaiwa>(); };
+    p.replayKaiwa = [] { return std::make_shared<FakeReplay>("replay"); };
+    startLoaded();
+    // Past the first scene change, so the curtain covers nothing.
+    frames(12);
+  }
+  void TearDown() override {
+    hub.reset();
+    hubParts() = HubParts{};
+    SpineTest::TearDown();
+    pf::setAudio(nullptr);
+  }
+
+  // The save of a man chosen and the opening done, unless a test changes it.
+  void playSave(int op = 1, int resetOp = 1) {
+    data()["op"] = op;
+    data()["resetOp"] = resetOp;
+    data()["humanType"] = 2;
+    main->pro->hinan_human = 2;
+  }
+  // A fresh hub on the stage, started as the scene controller would.
+  GameScene& enter() {
+    if (hub) hub->removeFromParent();
+    hub = std::make_shared<GameScene>();
+    main->addChild(hub);
+    hub->_start();
+    return *hub;
+  }
+  FakeTree& tree() { return static_cast<FakeTree&>(*hub->treeScene); }
+  FakeSlot& footer() { return *ads->footer; }
+
+  // A tap at the centre of the element's drawn box.
+  void tap(const pf::DisplayObject& target) {
+    const pf::Rect b = target.getBounds(nullptr);
+    const double x = b.x + b.width / 2, y = b.y + b.height / 2;
+    pf::runtime().stage().pointerDown(x, y);
+    pf::runtime().stage().pointerUp(x, y);
+  }
+  void tap(const std::string& path, const pf::DisplayObjectContainer& in) { tap(*in.getChildByPath(path)); }
+
+  // How often the effect has been played so far.
+  int plays(const std::string& effect) {
+    const pf::SoundDataPtr want = main->soundMaster->mySoundManager->se(effect)->sound->data();
+    int n = 0;
+    for (const auto& p : audio->plays()) n += p.sound == want;
+    return n;
+  }
+  const std::string& tune() { return main->soundMaster->nowBGM(); }
+
+  // The save as the primary file holds it once every write has landed.
+  pf::Value onDisk() {
+    for (int i = 0; i < 3; ++i) {
+      files->waitIdle();
+      pf::runtime().dispatchPending();
+      main->so->play_loop();
+    }
+    const auto read = files->read("dov_prim");
+    return pf::amf3::decode(read.bytes).value;
+  }
+
+  std::shared_ptr<pf::ManualAudio> audio = std::make_shared<pf::ManualAudio>();
+  std::shared_ptr<GameScene> hub;
+};
