@@ -149,7 +149,10 @@ class FakeAds : public IFAdManager {
     return false;
   }
   void _start_jishaWall() override {}
-  void _start_jishaZengamen() override {}
+  void _start_jishaZengamen() override {
+    log().add("ads.startZengamen");
+    ++zengamenCnt;
+  }
   void _stop_interAdMC() override {}
   void _stop_jishaWall() override {}
   void _stop_jishaZengamen() override {}
