@@ -17,6 +17,7 @@
 #include "core/MyFileObject.h"
 #include "core/SceneController.h"
 #include "platform/LifeCycle.h"
+#include "platform/PackageFiles.h"
 #include "platform/PrivateFiles.h"
 #include "platform/Runtime.h"
 #include "platform/Stage.h"
@@ -138,11 +139,22 @@ int play(const Options& o) {
   return 0;
 }
 
+// The package's data files and assets, or one line naming the places tried.
+bool havePackage() {
+  const pf::PackageSearch& found = pf::programPackage();
+  if (!found.root.empty()) return true;
+  std::cerr << "roommate: no game data (textfile/ and assets/) found; tried:";
+  for (const auto& place : found.tried) std::cerr << " " << place << ";";
+  std::cerr << " install the game (cmake --install) or set ROOMMATE_DATA_DIR to the folder that holds them\n";
+  return false;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   const std::optional<Options> o = parse(argc, argv);
   if (!o) return usage();
+  if (!havePackage()) return 2;
   try {
     if (o->png.empty()) return play(*o);
     return o->script.empty() ? headlessFrames(*o) : headlessScript(*o);

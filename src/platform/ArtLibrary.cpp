@@ -8,6 +8,7 @@
 #include <set>
 
 #include "platform/ArtDefs.h"
+#include "platform/PackageFiles.h"
 #include "platform/Shape.h"
 #include "platform/TextField.h"
 
@@ -165,7 +166,7 @@ ArtLibrary& ArtLibrary::shared() {
   return *library;
 }
 
-std::string ArtLibrary::defaultDirectory() { return std::string(ROOMMATE_SOURCE_DIR) + "/assets/art"; }
+std::string ArtLibrary::defaultDirectory() { return programPackagePath("assets/art"); }
 
 void ArtLibrary::error(const std::string& message) {
   std::cerr << "art: " << message << "\n";

@@ -39,7 +39,7 @@ class ArtLibrary {
   ArtLibrary(const ArtLibrary&) = delete;
   ArtLibrary& operator=(const ArtLibrary&) = delete;
 
-  // The game's library, read from defaultDirectory() on first use.
+  // The game's library, read from defaultDirectory() (assets/art of the package) on first use.
   static ArtLibrary& shared();
   static std::string defaultDirectory();
 

@@ -13,6 +13,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/PackageFiles.h"
+
 namespace pf {
 
 namespace fs = std::filesystem;
@@ -353,7 +355,7 @@ SoundLibrary& SoundLibrary::shared() {
   return *library;
 }
 
-std::string SoundLibrary::defaultDirectory() { return std::string(ROOMMATE_SOURCE_DIR) + "/assets/sound"; }
+std::string SoundLibrary::defaultDirectory() { return programPackagePath("assets/sound"); }
 
 void SoundLibrary::error(const std::string& message) {
   std::cerr << "sound: " << message << "\n";

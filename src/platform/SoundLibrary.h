@@ -27,7 +27,7 @@ class SoundLibrary {
   SoundLibrary(const SoundLibrary&) = delete;
   SoundLibrary& operator=(const SoundLibrary&) = delete;
 
-  // The game's sounds, read from defaultDirectory() on first use.
+  // The game's sounds, read from defaultDirectory() (assets/sound of the package) on first use.
   static SoundLibrary& shared();
   static std::string defaultDirectory();
 
