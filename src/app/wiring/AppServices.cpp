@@ -22,13 +22,14 @@
 
 namespace {
 
-// Sends ACTIVATE and DEACTIVATE as the window's shown-and-focused state changes, EXITING on quit.
+// Sends DEACTIVATE when the window is minimised or hidden and ACTIVATE when it is shown again,
+// EXITING on quit. Keyboard focus plays no part: a window beside another one that has the focus
+// is still in front of the player, as an app on a phone's screen is.
 class WindowApplication : public pf::EventDispatcher {
  public:
   WindowApplication() {
     pf::LifeCycle& lc = pf::lifeCycle();
-    for (const auto* type : {&pf::LifeCycle::WINDOW_HIDDEN, &pf::LifeCycle::WINDOW_SHOWN, &pf::LifeCycle::FOCUS_LOST,
-                             &pf::LifeCycle::FOCUS_GAINED}) {
+    for (const auto* type : {&pf::LifeCycle::WINDOW_HIDDEN, &pf::LifeCycle::WINDOW_SHOWN}) {
       listeners_ += lc.addEventListener(*type, [this](pf::Event&) { update(); });
     }
     listeners_ += lc.addEventListener(pf::LifeCycle::QUIT_REQUESTED, [this](pf::Event&) {
@@ -39,7 +40,7 @@ class WindowApplication : public pf::EventDispatcher {
 
  private:
   void update() {
-    const bool now = !pf::lifeCycle().windowHidden() && pf::lifeCycle().focused();
+    const bool now = !pf::lifeCycle().windowHidden();
     if (now == active_) return;
     active_ = now;
     pf::Event e(now ? Main::ACTIVATE : Main::DEACTIVATE);
