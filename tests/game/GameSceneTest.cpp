@@ -204,6 +204,9 @@ TEST_F(HubTest, TheFadeLayerWithNoAdPageFadesOutAtOnceThenStartsTheFooter) {
   const int startsBefore = footer().starts;
   hub->_open_fade();
   ASSERT_TRUE(hub->fadeMC);
+  for (const char* layer : {"_cream", "_black", "_white"}) {
+    EXPECT_EQ(hub->fadeMC->getChildByPath(std::string("fadeMC.") + layer)->visible(), layer == std::string("_cream"));
+  }
   EXPECT_EQ(hub->fadeFlg, 2);
   EXPECT_FALSE(hub->rectanAdCheck());
   EXPECT_FALSE(footer().started);
