@@ -1,5 +1,5 @@
-// The game hub: a fresh hub built and started (play rebuilds it after every conversation and
-// episode), and its frame step with nothing playing.
+// The game hub: a fresh hub with its keyboard and the stand-in parts, built and started (play
+// rebuilds it after every conversation and episode), and its frame step with nothing playing.
 #include <benchmark/benchmark.h>
 
 #include <stdlib.h>

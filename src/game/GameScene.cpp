@@ -10,6 +10,7 @@
 #include "core/SoundMaster.h"
 #include "game/HeyaScene.h"
 #include "game/HubParts.h"
+#include "game/Input_Pop.h"
 #include "game/setteiPop.h"
 #include "game/tyutoAsobi.h"
 #include "platform/ArtLibrary.h"
@@ -56,6 +57,8 @@ GameScene::GameScene() : main(Main::getInstance()) {
   pf::placeInHolder(*this, "heyaScene", heyaScene);
   treeScene = hubParts().treeScene();
   pf::placeInHolder(*this, "treeScene", treeScene);
+  name_pop = std::make_shared<Input_Pop>();
+  pf::placeInHolder(*this, "name_pop", name_pop);
   date_obj = pf::runtime().wallMillis();
   _gsNowTime = static_cast<double>(date_obj);
 }
@@ -124,6 +127,7 @@ void GameScene::play_loop() {
     replay_kaiwa->_loop();
     return;
   }
+  name_pop->_loop();
 
   if (interAdCnt == 3) {
     if (ads) ads->_start_interAdMC();
@@ -279,7 +283,12 @@ void GameScene::_open_setting() {
   settei_pop->_open();
 }
 
-void GameScene::_open_name() {}
+void GameScene::_open_name() {
+  raiseToTop(name_pop.get());
+  name_pop->setParent(this);
+  name_pop->_start();
+  name_pop->arakazime();
+}
 
 void GameScene::open_setumei() {
   if (!tyuto_asobi) tyuto_asobi = tyutoAsobi::create(*this);

@@ -19,9 +19,10 @@ class tyutoAsobi;
 class reviewPop;
 class treeRectanAd;
 class IFAd;
+class Input_Pop;
 
-// The top-level scene of play. It holds the room and the personality tree (and the name
-// keyboard) as parts of its art, shows man selection while no man is chosen, creates the other
+// The top-level scene of play. It holds the room, the personality tree and the name keyboard
+// as parts of its art, shows man selection while no man is chosen, creates the other
 // overlays of play on first use and keeps them for its own life. Its frame step keeps the game
 // clock, steps the room, the tree and the playing overlay, fades the rectangle-ad layer out and
 // requests the interstitial after three tree transitions.
@@ -80,6 +81,7 @@ class GameScene : public SceneClip, public IFRectanAdOwner, public IFReviewPopOw
   // Parts placed in the art.
   std::shared_ptr<HeyaScene> heyaScene;
   std::shared_ptr<IFTreeScene> treeScene;
+  std::shared_ptr<Input_Pop> name_pop;
 
   // Overlays, created on first use.
   std::shared_ptr<IFSelectScene> select_scene;

@@ -6,6 +6,7 @@
 #include "game/GameScene.h"
 #include "game/HeyaScene.h"
 #include "game/IFTreeScene.h"
+#include "game/Input_Pop.h"
 #include "game/tyutoAsobi.h"
 
 class Hub : public Program {
@@ -32,11 +33,15 @@ class Hub : public Program {
   const std::string& tune() { return main->soundMaster->nowBGM(); }
 };
 
-TEST_F(Hub, TheArtPlacesTheRoomAndTheTreeAndAFirstStartOpensHowToPlay) {
+TEST_F(Hub, TheArtPlacesTheRoomTheTreeAndTheKeyboardAndAFirstStartOpensHowToPlay) {
   GameScene& hub = enter(3);
   EXPECT_EQ(hub.getChildByName("heyaScene"), hub.heyaScene);
   EXPECT_EQ(hub.getChildByName("treeScene"), hub.treeScene);
-  EXPECT_LT(hub.getChildIndex(hub.heyaScene.get()), hub.getChildIndex(hub.treeScene.get()));
+  EXPECT_EQ(hub.getChildByName("name_pop"), hub.name_pop);
+  EXPECT_EQ(hub.getChildIndex(hub.heyaScene.get()), 0);
+  EXPECT_EQ(hub.getChildIndex(hub.treeScene.get()), 1);
+  EXPECT_EQ(hub.getChildIndex(hub.name_pop.get()), 2);
+  EXPECT_FALSE(hub.name_pop->visible());
   EXPECT_FALSE(hub.treeScene->visible());
   ASSERT_TRUE(hub.tyuto_asobi);
   EXPECT_TRUE(hub.tutAru());

@@ -1,5 +1,6 @@
 // The hub's settings and how-to-play popups, by taps on the stage.
 #include "HubFixture.h"
+#include "game/Input_Pop.h"
 #include "game/setteiPop.h"
 #include "game/tyutoAsobi.h"
 #include "platform/Browser.h"
@@ -168,4 +169,20 @@ TEST_F(Settings, ReviewIsStoredOnceAndOpensThePageEachTap) {
 TEST_F(Settings, TheCoverInTheDialogTakesNoTap) {
   setteiPop& pop = open();
   EXPECT_FALSE(pop.getChildByPath("_dialog.push_kakusi")->mouseEnabled());
+}
+
+TEST_F(Settings, TheNameButtonOpensTheKeyboardOverThePopupFilledFromPro) {
+  setteiPop& pop = open();
+  main->pro->hinan_name_m = "ヤマダ";
+  main->pro->hinan_name_n = "ミナミ";
+  Input_Pop& keys = *hub->name_pop;
+  EXPECT_FALSE(keys.visible());
+  tap("_dialog.name_change", pop);
+  EXPECT_TRUE(keys.visible());
+  EXPECT_EQ(keys.x(), 0);
+  EXPECT_EQ(hub->getChildIndex(&keys), hub->numChildren() - 1);
+  EXPECT_EQ(keys.parentMC, hub.get());
+  EXPECT_EQ(keys.nameString(), "ヤマダ");
+  EXPECT_EQ(pop._is_stat(), 1);
+  EXPECT_EQ(plays("button"), 1);
 }
