@@ -2,61 +2,24 @@
 // rebuilds it after every conversation and episode), and its frame step with nothing playing.
 #include <benchmark/benchmark.h>
 
-#include <stdlib.h>
-
-#include <filesystem>
 #include <memory>
-#include <string>
 
-#include "app/wiring/AppServices.h"
-#include "core/MyFileObject.h"
+#include "BenchProgram.h"
 #include "core/Pro.h"
 #include "game/GameScene.h"
-#include "platform/Device.h"
-#include "platform/PrivateFiles.h"
-#include "platform/Runtime.h"
-#include "platform/Stage.h"
 
 namespace {
 
-// The program's application object on the headless stage, its save in a fresh folder, its data
-// files loaded and the title entered; a man chosen and the opening done.
-class Program {
+// The program with a man chosen and the opening done.
+class Program : public BenchProgram {
  public:
   Program() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "hub_bench_XXXXXX").string();
-    dir_ = mkdtemp(pattern.data()) ? pattern : std::string();
-    pf::runtime().resetForTest();
-    pf::setDevice(pf::DeviceFacts::desktopDefaults());
-    Main::resetForTest();
-    files_ = std::make_shared<pf::PrivateFiles>(dir_, pf::postToRuntime());
-    MyFileObject::resetForTest(files_);
-    main = std::make_shared<Main>(appServices());
-    pf::runtime().stage().addChild(main);
-    for (int i = 0; i < 30; ++i) {
-      pf::runtime().dispatchPending();
-      pf::runtime().step();
-    }
     pf::Value& data = main->so->data;
     data["op"] = 1;
     data["resetOp"] = 1;
     data["humanType"] = 2;
     main->pro->_start();
   }
-  ~Program() {
-    main.reset();
-    Main::resetForTest();
-    MyFileObject::resetForTest(nullptr);
-    files_.reset();
-    pf::runtime().resetForTest();
-    std::filesystem::remove_all(dir_);
-  }
-
-  std::shared_ptr<Main> main;
-
- private:
-  std::string dir_;
-  std::shared_ptr<pf::PrivateFiles> files_;
 };
 
 // `first`: the first start after the opening, which opens how-to-play; else a later start,

@@ -3,71 +3,24 @@
 // step and the backlog's step; drawing is measured by the render benchmarks).
 #include <benchmark/benchmark.h>
 
-#include <stdlib.h>
-
-#include <filesystem>
 #include <memory>
 
-#include "core/Main.h"
-#include "core/MyFileObject.h"
+#include "BenchProgram.h"
 #include "core/Pro.h"
 #include "core/SceneController.h"
-#include "game/GameScene.h"
-#include "game/TitleScene.h"
-#include "platform/PrivateFiles.h"
-#include "platform/Runtime.h"
-#include "platform/Stage.h"
 #include "story/OpScene.h"
 #include "story/TextWrite.h"
 #include "story/backLogPop.h"
 
 namespace {
 
-// A run of the program's core with the title, the opening and the hub, a fresh save folder
-// and an injected clock; the data files loaded and the first-run names in Pro.
-class Program {
+// The program with the first-run names in Pro.
+class Program : public BenchProgram {
  public:
   Program() {
-    pf::runtime().resetForTest();
-    clock_ = std::make_shared<pf::ManualClock>();
-    pf::runtime().setClock(clock_);
-    Main::resetForTest();
-    std::string tmpl = (std::filesystem::temp_directory_path() / "roommate-bench-XXXXXX").string();
-    if (::mkdtemp(tmpl.data())) dir_ = tmpl;
-    files_ = std::make_shared<pf::PrivateFiles>(dir_.string(), pf::postToRuntime());
-    MyFileObject::resetForTest(files_);
-    Main::Services s;
-    s.scenes = {sceneClassOf<TitleScene>("TitleScene"), sceneClassOf<OpScene>("OpScene"),
-                sceneClassOf<GameScene>("GameScene")};
-    main = std::make_shared<Main>(std::move(s));
-    pf::runtime().stage().addChild(main);
-    frames(20);
     main->pro->hinan_name_m = "ニシノ";
     main->pro->hinan_name_n = "ハルカ";
   }
-  ~Program() {
-    main.reset();
-    Main::resetForTest();
-    MyFileObject::resetForTest(nullptr);
-    files_.reset();
-    pf::runtime().resetForTest();
-    std::error_code ec;
-    if (!dir_.empty()) std::filesystem::remove_all(dir_, ec);
-  }
-  void frames(int n) {
-    for (int i = 0; i < n; ++i) {
-      clock_->advance(41);
-      pf::runtime().dispatchPending();
-      pf::runtime().step();
-    }
-  }
-
-  std::shared_ptr<Main> main;
-
- private:
-  std::shared_ptr<pf::ManualClock> clock_;
-  std::filesystem::path dir_;
-  std::shared_ptr<pf::PrivateFiles> files_;
 };
 
 // Forty characters of speech with a break, as a heroine's line of two lines stands in the log.

@@ -2,19 +2,10 @@
 // the cover to the game hub, sharing through the program's services.
 #include <gtest/gtest.h>
 
-#include "app/wiring/AppServices.h"
-#include "core/MyFileObject.h"
+#include "ProgramFixture.h"
 #include "core/Pro.h"
-#include "core/SceneController.h"
 #include "core/ServiceApi.h"
 #include "core/SoundMaster.h"
-#include "platform/Device.h"
-#include "platform/LifeCycle.h"
-#include "platform/PrivateFiles.h"
-#include "platform/Runtime.h"
-#include "platform/Stage.h"
-#include "platform/TempDir.h"
-#include "platform/TextField.h"
 #include "story/OpScene.h"
 
 namespace {
@@ -27,46 +18,19 @@ class Shares : public IFMyTweet {
 
 }  // namespace
 
-class OpeningRun : public ::testing::Test {
+class OpeningRun : public Program {
  protected:
-  void SetUp() override {
-    pf::runtime().resetForTest();
-    clock = std::make_shared<pf::ManualClock>();
-    pf::runtime().setClock(clock);
-    pf::lifeCycle().resetForTest();
-    pf::setDevice(pf::DeviceFacts::desktopDefaults());
-    Main::resetForTest();
-    files = std::make_shared<pf::PrivateFiles>(dir.path(), pf::postToRuntime());
-    MyFileObject::resetForTest(files);
+  Main::Services services() override {
     Main::Services s = appServices();
     s.share = [this](Main&) { return shares; };
-    main = std::make_shared<Main>(std::move(s));
-    pf::runtime().stage().addChild(main);
-  }
-  void TearDown() override {
-    main.reset();
-    Main::resetForTest();
-    MyFileObject::resetForTest(nullptr);
-    pf::lifeCycle().resetForTest();
-    pf::runtime().resetForTest();
-  }
-  void frames(int n) {
-    for (int i = 0; i < n; ++i) {
-      clock->advance(41);
-      pf::runtime().dispatchPending();
-      pf::runtime().step();
-    }
+    return s;
   }
   void tap(double x, double y) {
     pf::runtime().stage().pointerDown(x, y);
     pf::runtime().stage().pointerUp(x, y);
   }
 
-  TempDir dir;
-  std::shared_ptr<pf::PrivateFiles> files;
-  std::shared_ptr<pf::ManualClock> clock;
   std::shared_ptr<Shares> shares = std::make_shared<Shares>();
-  std::shared_ptr<Main> main;
 };
 
 TEST_F(OpeningRun, TheShippedOpeningPlaysFromTheCoverToTheHub) {

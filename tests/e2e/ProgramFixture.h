@@ -26,7 +26,7 @@ class Program : public ::testing::Test {
     Main::resetForTest();
     files = std::make_shared<pf::PrivateFiles>(dir.path(), pf::postToRuntime());
     MyFileObject::resetForTest(files);
-    main = std::make_shared<Main>(appServices());
+    main = std::make_shared<Main>(services());
     pf::runtime().stage().addChild(main);
   }
   void TearDown() override {
@@ -36,6 +36,8 @@ class Program : public ::testing::Test {
     pf::lifeCycle().resetForTest();
     pf::runtime().resetForTest();
   }
+  // The program's wiring; a test may replace a service (a recording share, say).
+  virtual Main::Services services() { return appServices(); }
   void frames(int n) {
     for (int i = 0; i < n; ++i) {
       clock->advance(41);
