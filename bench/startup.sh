@@ -1,17 +1,33 @@
 #!/usr/bin/env bash
 # Process start to the first drawn title frame, headless, as a whole process: the program runs
-# its start-up, steps frames until the title scene has started, draws that frame and exits.
+# its start-up, steps frames until the title scene has started, draws that frame, writes it as a
+# PNG and exits. Reports the median wall time and the peak resident memory over the runs
+# (GNU time's maximum resident set size, the largest of all runs).
 # usage: bench/startup.sh <path to the roommate binary> [runs]
 set -euo pipefail
 bin=${1:?usage: bench/startup.sh <roommate binary> [runs]}
-runs=${2:-20}
-out=$(mktemp --suffix=.png)
-trap 'rm -f "$out"' EXIT
-export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
-if perf stat -r 1 true >/dev/null 2>&1; then
-  perf stat -r "$runs" "$bin" --headless-png "$out" --frames 100 --until-title 2>&1 >/dev/null | grep -E "elapsed|task-clock"
-else
-  start=$(date +%s%N)
-  for _ in $(seq "$runs"); do "$bin" --headless-png "$out" --frames 100 --until-title; done
-  echo "mean $(( ($(date +%s%N) - start) / runs / 1000000 )) ms over $runs runs"
+runs=${2:-21}
+if [ ! -x /usr/bin/time ]; then
+  echo "startup.sh: needs GNU time (/usr/bin/time, Debian package \"time\")" >&2
+  exit 2
 fi
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
+run() { /usr/bin/time -f %M -o "$work/rss" "$bin" --headless-png "$work/out.png" --frames 100 --until-title >/dev/null; }
+run  # once to warm the page cache; not counted
+walls=()
+peak=0
+for _ in $(seq "$runs"); do
+  start=$(date +%s%N)
+  run
+  end=$(date +%s%N)
+  walls+=($(( (end - start) / 1000 )))
+  rss=$(tail -n 1 "$work/rss")
+  (( rss > peak )) && peak=$rss
+done
+median=$(printf '%s\n' "${walls[@]}" | sort -n | sed -n "$(( (runs + 1) / 2 ))p")
+fastest=$(printf '%s\n' "${walls[@]}" | sort -n | head -n 1)
+printf 'start to first title frame: median %d.%d ms (fastest %d.%d ms) over %d runs; peak resident %d.%d MiB\n' \
+  $(( median / 1000 )) $(( median % 1000 / 100 )) $(( fastest / 1000 )) $(( fastest % 1000 / 100 )) "$runs" \
+  $(( peak / 1024 )) $(( peak % 1024 * 10 / 1024 ))
