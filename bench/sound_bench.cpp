@@ -1,4 +1,4 @@
-// Synthesising the placeholder catalogue at start, and the sound service's frame step.
+// Synthesising the whole placeholder catalogue, and the sound service's frame step.
 #include <benchmark/benchmark.h>
 
 #include "core/MySoundManager.h"
@@ -9,7 +9,7 @@
 
 namespace {
 
-// The whole catalogue read and every recipe synthesised, as at the start of a run.
+// The whole catalogue read and every recipe synthesised (over a run, each once when first needed).
 void BM_SynthesiseCatalogue(benchmark::State& state) {
   std::size_t frames = 0;
   for (auto _ : state) {

@@ -10,7 +10,12 @@
 MySound::MySound(MySoundManager& manager, std::string soundClass, double start, int passes, double volume, bool sugu)
     : mySoundManager(&manager), SoundClass(std::move(soundClass)), defVol(volume), startTime(start),
       loops(std::max(1, passes)) {
-  if (sugu) soundNew();
+  if (sugu) {
+    // The sound object now; its samples are made on the library's worker ahead of the first
+    // play, so neither the start nor that play waits for them.
+    soundNew();
+    if (sound) mySoundManager->library().prepare(SoundClass);
+  }
 }
 
 MySound::~MySound() {

@@ -13,11 +13,37 @@ std::size_t SoundData::frameAt(double millis) const {
   return std::min(frames(), static_cast<std::size_t>(f));
 }
 
+std::size_t SoundData::framesOf(double millis) {
+  return static_cast<std::size_t>(std::max(0.0, std::round(millis * kRate / 1000.0)));
+}
+
 std::shared_ptr<SoundData> SoundData::silence(double millis) {
   auto s = std::make_shared<SoundData>();
-  const auto frames = static_cast<std::size_t>(std::max(0.0, std::round(millis * kRate / 1000.0)));
-  s->samples.assign(frames * kChannels, 0);
+  s->samples.assign(framesOf(millis) * kChannels, 0);
   return s;
+}
+
+// Sources -----------------------------------------------------------------------------------------
+
+SoundSource::SoundSource(SoundDataPtr ready) : frames_(ready ? ready->frames() : 0), data_(std::move(ready)) {
+  std::call_once(once_, [] {});
+  made_.store(true, std::memory_order_release);
+}
+
+SoundDataPtr SoundSource::data() const {
+  std::call_once(once_, [this] {
+    SoundDataPtr made = make_ ? make_() : nullptr;
+    if (!made || made->frames() != frames_) {
+      auto fitted = std::make_shared<SoundData>();
+      if (made) fitted->samples = made->samples;
+      fitted->samples.resize(frames_ * SoundData::kChannels, 0);
+      made = std::move(fitted);
+    }
+    data_ = std::move(made);
+    make_ = nullptr;  // what it captured (a recipe, a path) is no longer needed
+    made_.store(true, std::memory_order_release);
+  });
+  return data_;
 }
 
 // Channels -------------------------------------------------------------------------------------
@@ -58,8 +84,9 @@ AudioOutput& audio() {
 void setAudio(std::shared_ptr<AudioOutput> output) { installed() = std::move(output); }
 
 SoundChannelPtr Sound::play(double startMillis, double volume) const {
-  if (!data_) return nullptr;
-  return audio().play(data_, startMillis, volume);
+  SoundDataPtr d = data();
+  if (!d) return nullptr;
+  return audio().play(d, startMillis, volume);
 }
 
 // Outputs on a clock of their own ---------------------------------------------------------------

@@ -1,8 +1,11 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,10 +26,42 @@ struct SoundData {
   // The first frame at or after `millis`, limited to the sound.
   std::size_t frameAt(double millis) const;
   static std::shared_ptr<SoundData> silence(double millis);
+  static std::size_t framesOf(double millis);  // the frames of `millis` of sound, rounded
   // A WAV file converted to this format; nothing (and the reason on stderr) on failure.
   static std::shared_ptr<SoundData> loadWav(const std::string& path);
+  // The frames a WAV file holds after conversion, from its header alone; nothing when the
+  // header cannot be read or its format tells no length without decoding.
+  static std::optional<std::size_t> wavFrames(const std::string& path);
 };
 using SoundDataPtr = std::shared_ptr<const SoundData>;
+
+// Where a sound's samples come from. Its length is known at once; the samples are made the
+// first time anything asks for them, on whichever thread asks first (a later caller waits for
+// that one instead of making them again), and kept from then on.
+class SoundSource {
+ public:
+  using Make = std::function<SoundDataPtr()>;
+  // Samples of exactly `frames` frames, made by `make` when first needed (longer or shorter
+  // results are cut or padded with silence, so the length never changes).
+  SoundSource(std::size_t frames, Make make) : frames_(frames), make_(std::move(make)) {}
+  explicit SoundSource(SoundDataPtr ready);
+  SoundSource(const SoundSource&) = delete;
+  SoundSource& operator=(const SoundSource&) = delete;
+
+  std::size_t frames() const { return frames_; }
+  double lengthMillis() const { return static_cast<double>(frames_) * 1000.0 / SoundData::kRate; }
+  // The samples, made now if no one has made them yet (safe from any thread).
+  SoundDataPtr data() const;
+  bool made() const { return made_.load(std::memory_order_acquire); }
+
+ private:
+  std::size_t frames_;
+  mutable Make make_;
+  mutable std::once_flag once_;
+  mutable SoundDataPtr data_;
+  mutable std::atomic<bool> made_{false};
+};
+using SoundSourcePtr = std::shared_ptr<const SoundSource>;
 
 // One pass of a sound through an output: where it is, how loud it plays, how to stop it.
 //
@@ -77,16 +112,19 @@ AudioOutput& audio();
 // Installs an output; null puts the silent one back.
 void setAudio(std::shared_ptr<AudioOutput> output);
 
-// A sound made from a library symbol: its data and its length, played through `audio()`.
+// A sound made from a library symbol: its length at once, its samples when it first plays
+// (or earlier, made ahead on the library's worker), played through `audio()`.
 class Sound {
  public:
-  explicit Sound(SoundDataPtr data) : data_(std::move(data)) {}
-  double length() const { return data_ ? data_->lengthMillis() : 0; }
-  const SoundDataPtr& data() const { return data_; }
+  explicit Sound(SoundDataPtr data) : source_(std::make_shared<SoundSource>(std::move(data))) {}
+  explicit Sound(SoundSourcePtr source) : source_(std::move(source)) {}
+  double length() const { return source_ ? source_->lengthMillis() : 0; }
+  SoundDataPtr data() const { return source_ ? source_->data() : nullptr; }
+  const SoundSourcePtr& source() const { return source_; }
   SoundChannelPtr play(double startMillis = 0, double volume = 1) const;
 
  private:
-  SoundDataPtr data_;
+  SoundSourcePtr source_;
 };
 
 // An output whose channels run on a clock of their own and make no sound. Positions follow

@@ -3,13 +3,16 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <condition_variable>
 #include <cstdint>
+#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <numbers>
 #include <optional>
 #include <sstream>
+#include <thread>
 
 #include <nlohmann/json.hpp>
 
@@ -303,8 +306,10 @@ void renderNote(std::vector<float>& mix, const Voice& v, const Note& n, double o
   }
 }
 
+std::size_t recipeFrames(const Recipe& r) { return frameOf(r.lengthMs); }
+
 std::shared_ptr<SoundData> synthesize(const Recipe& r) {
-  std::vector<float> mix(frameOf(r.lengthMs), 0.0f);
+  std::vector<float> mix(recipeFrames(r), 0.0f);
   // A lead-in before the voices: the first voice's first note, short, back to silence where
   // the voices begin (where the game starts each pass of a tune).
   if (r.leadMs >= 20) {
@@ -342,6 +347,62 @@ std::shared_ptr<SoundData> synthesize(const Recipe& r) {
 }
 
 }  // namespace
+
+// One thread that makes the sounds asked for ahead, in the order asked; it waits while there
+// is nothing to do and ends with the library.
+class SoundLibrary::Worker {
+ public:
+  ~Worker() {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      stop_ = true;
+    }
+    wake_.notify_all();
+    if (thread_.joinable()) thread_.join();
+  }
+  void add(SoundSourcePtr source) {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      queue_.push_back(std::move(source));
+      if (!thread_.joinable()) thread_ = std::thread([this] { run(); });
+    }
+    wake_.notify_all();
+  }
+  void await() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    done_.wait(lock, [&] { return queue_.empty() && !busy_; });
+  }
+
+ private:
+  void run() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    for (;;) {
+      wake_.wait(lock, [&] { return stop_ || !queue_.empty(); });
+      if (stop_) return;
+      SoundSourcePtr next = std::move(queue_.front());
+      queue_.pop_front();
+      busy_ = true;
+      lock.unlock();
+      try {
+        next->data();  // made here, or already made by whoever asked first
+      } catch (...) {
+        // Out of memory: nothing was kept, and whoever needs the sound tries again itself.
+      }
+      next.reset();
+      lock.lock();
+      busy_ = false;
+      if (queue_.empty()) done_.notify_all();
+    }
+  }
+
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  std::condition_variable done_;
+  std::deque<SoundSourcePtr> queue_;
+  bool busy_ = false;
+  bool stop_ = false;
+  std::thread thread_;
+};
 
 SoundLibrary::SoundLibrary() = default;
 SoundLibrary::~SoundLibrary() = default;
@@ -402,14 +463,22 @@ bool SoundLibrary::load(const std::string& directory) {
       error(file + ": sound \"" + name + "\": the name is taken; left out");
       continue;
     }
-    SoundDataPtr data;
+    std::shared_ptr<SoundSource> source;
     try {
-      data = synthesize(readRecipe(j));
+      auto recipe = std::make_shared<const Recipe>(readRecipe(j));
+      const std::size_t frames = recipeFrames(*recipe);
+      source = std::make_shared<SoundSource>(frames, [recipe, made = made_] {
+        ++*made;
+        return synthesize(*recipe);
+      });
     } catch (const BadRecipe& e) {
       error(file + ": sound \"" + name + "\": " + e.what + "; it plays as silence");
-      data = SoundData::silence(kSilentMillis);
+      source = std::make_shared<SoundSource>(SoundData::framesOf(kSilentMillis), [made = made_] {
+        ++*made;
+        return SoundData::silence(kSilentMillis);
+      });
     }
-    sounds_.emplace(name, std::move(data));
+    sounds_.emplace(name, std::move(source));
     order_.push_back(name);
   }
 
@@ -427,10 +496,21 @@ bool SoundLibrary::load(const std::string& directory) {
       error(p.string() + ": names no sound of the catalogue");
       continue;
     }
-    if (auto real = SoundData::loadWav(p.string())) {
-      it->second = std::move(real);
+    // The header tells the length; the samples are decoded when first needed. A format whose
+    // length only decoding tells is decoded now.
+    const std::string path = p.string();
+    if (const auto frames = SoundData::wavFrames(path)) {
+      it->second = std::make_shared<SoundSource>(*frames, [path, made = made_]() -> SoundDataPtr {
+        ++*made;
+        if (auto real = SoundData::loadWav(path)) return real;
+        std::cerr << "sound: " << path << ": cannot be decoded; it plays as silence\n";
+        return nullptr;  // silence of the header's length
+      });
+    } else if (auto real = SoundData::loadWav(path)) {
+      ++*made_;
+      it->second = std::make_shared<SoundSource>(std::move(real));
     } else {
-      error(p.string() + ": cannot be read; the recipe plays instead");
+      error(path + ": cannot be read; the recipe plays instead");
     }
   }
   return errors_.size() == errorsBefore;
@@ -438,14 +518,35 @@ bool SoundLibrary::load(const std::string& directory) {
 
 bool SoundLibrary::has(std::string_view symbol) const { return sounds_.count(std::string(symbol)) != 0; }
 
-SoundDataPtr SoundLibrary::data(std::string_view symbol) const {
+SoundSourcePtr SoundLibrary::source(std::string_view symbol) const {
   const auto it = sounds_.find(std::string(symbol));
   return it == sounds_.end() ? nullptr : it->second;
 }
 
+SoundDataPtr SoundLibrary::data(std::string_view symbol) const {
+  const SoundSourcePtr s = source(symbol);
+  return s ? s->data() : nullptr;
+}
+
 std::shared_ptr<Sound> SoundLibrary::createSound(std::string_view symbol) const {
-  SoundDataPtr d = data(symbol);
-  return d ? std::make_shared<Sound>(std::move(d)) : nullptr;
+  SoundSourcePtr s = source(symbol);
+  return s ? std::make_shared<Sound>(std::move(s)) : nullptr;
+}
+
+bool SoundLibrary::made(std::string_view symbol) const {
+  const SoundSourcePtr s = source(symbol);
+  return s && s->made();
+}
+
+void SoundLibrary::prepare(std::string_view symbol) const {
+  SoundSourcePtr s = source(symbol);
+  if (!s || s->made()) return;
+  if (!worker_) worker_ = std::make_unique<Worker>();
+  worker_->add(std::move(s));
+}
+
+void SoundLibrary::awaitPrepared() const {
+  if (worker_) worker_->await();
 }
 
 }  // namespace pf

@@ -8,6 +8,7 @@
 #include "platform/ArtLibrary.h"
 #include "platform/Audio.h"
 #include "platform/MovieClip.h"
+#include "platform/SoundLibrary.h"
 #include "platform/TempDir.h"
 
 // The real application object and sound catalogue, played through the test output: time
@@ -329,4 +330,24 @@ TEST_F(Sounds, TheArtsFrameActionsPlayTheirEffects) {
   ASSERT_EQ(out->plays().size(), 1u);
   EXPECT_EQ(out->plays()[0].sound, effect("poko").sound->data());
   EXPECT_DOUBLE_EQ(out->plays()[0].volume, 0.6);
+}
+
+// The service's creation makes no sound itself: the effects are made ahead on the library's
+// worker, the tunes when they first play, each once.
+TEST_F(Sounds, EffectsAreMadeAheadOnTheWorkerAndTunesAtTheirFirstPlay) {
+  sm();
+  pf::SoundLibrary lib;
+  lib.load(pf::SoundLibrary::defaultDirectory());
+  {
+    SoundMaster own(*main, &lib);
+    lib.awaitPrepared();
+    for (const auto& e : SoundMaster::effectCatalogue()) EXPECT_TRUE(lib.made(e.symbol)) << e.symbol;
+    for (const auto& e : SoundMaster::tuneCatalogue()) EXPECT_FALSE(lib.made(e.symbol)) << e.symbol;
+    EXPECT_EQ(lib.madeCount(), 57);
+    own.playBGM("heya_bgm");
+    own.playSE("button");
+    EXPECT_TRUE(lib.made("BGM_HEYA"));
+    EXPECT_EQ(lib.madeCount(), 58);
+  }
+  pf::ArtLibrary::shared().setSoundHook([this](const std::string& name) { sm().playSE(name); });
 }

@@ -179,3 +179,52 @@ TEST_F(SoundCatalogueFiles, AMissingOrBrokenCatalogueLoadsNothing) {
   EXPECT_TRUE(lib.symbols().empty());
   EXPECT_EQ(lib.errors().size(), 2u);
 }
+
+// Loading makes no sound: each symbol's length comes from its recipe or its WAV header, and
+// its samples are made the first time they are asked for, once.
+TEST_F(SoundCatalogueFiles, SoundsAreMadeWhenFirstNeededAndOnlyOnce) {
+  writeFile(dir.path() / "catalogue.json", R"({"sounds": [
+    {"name": "ping", "notes": "A5/60 r/40 E6/100"},
+    {"name": "broken", "wave": "organ", "notes": "C5/100"},
+    {"name": "door", "notes": "C5/100"}
+  ]})");
+  writeWav(dir.path() / "door.wav", 22050, 11025, 0xC0);
+  lib.load(dir.path().string());
+  EXPECT_EQ(lib.madeCount(), 0);
+  const struct {
+    const char* symbol;
+    double millis;
+  } cases[] = {{"ping", 200}, {"broken", 1000}, {"door", 500}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.symbol);
+    const auto sound = lib.createSound(c.symbol);
+    EXPECT_NEAR(sound->length(), c.millis, 0.05);
+    EXPECT_FALSE(lib.made(c.symbol));
+    // The samples, once made, are exactly as long as the length told before.
+    EXPECT_DOUBLE_EQ(sound->data()->lengthMillis(), sound->length());
+    EXPECT_TRUE(lib.made(c.symbol));
+    EXPECT_EQ(lib.data(c.symbol), sound->data());
+  }
+  EXPECT_EQ(lib.madeCount(), 3);
+}
+
+// Sounds made ahead on the worker are the same samples the caller would have made, and a
+// caller asking while the worker is at it gets the worker's sound rather than a second one.
+TEST_F(SoundCatalogueFiles, PreparedSoundsAreMadeOnceOnTheWorker) {
+  std::string list;
+  for (int i = 0; i < 12; ++i) {
+    list += std::string(i ? "," : "") + R"({"name": "s)" + std::to_string(i) + R"(", "tempo": 120, "voices": [
+      {"wave": "saw", "notes": "C4/4 G4/4 C5/4"}, {"wave": "noise", "notes": "x/1 r/1 x/1"}]})";
+  }
+  writeFile(dir.path() / "catalogue.json", R"({"sounds": [)" + list + "]}");
+  lib.load(dir.path().string());
+  pf::SoundLibrary reference;
+  reference.load(dir.path().string());
+  for (const auto& s : lib.symbols()) lib.prepare(s);
+  for (const auto& s : lib.symbols()) EXPECT_EQ(lib.data(s)->samples, reference.data(s)->samples) << s;
+  lib.awaitPrepared();
+  EXPECT_EQ(lib.madeCount(), 12);
+  lib.prepare("s3");  // made already: nothing more
+  lib.awaitPrepared();
+  EXPECT_EQ(lib.madeCount(), 12);
+}
