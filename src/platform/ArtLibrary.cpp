@@ -295,8 +295,21 @@ BitmapDataPtr ArtLibrary::picture(const std::string& symbol) {
   if (auto it = pictures_.find(symbol); it != pictures_.end()) return it->second;
   const auto path = picturePaths_.find(symbol);
   if (path == picturePaths_.end()) return nullptr;
-  BitmapDataPtr bmp = BitmapData::loadPng(path->second);
-  if (!bmp) errors_.push_back(path->second + ": cannot be read; the placeholder shows instead");
+  // The size from the file's header now; the pixels decoded when the picture is first used.
+  BitmapDataPtr bmp;
+  if (const auto size = BitmapData::pngSize(path->second)) {
+    bmp = std::make_shared<BitmapData>(size->first, size->second, [file = path->second](BitmapData& into) {
+      const BitmapDataPtr decoded = BitmapData::loadPng(file);
+      if (!decoded || decoded->width() != into.width() || decoded->height() != into.height()) {
+        std::cerr << "art: " << file << ": cannot be decoded; it shows transparent\n";
+        return;
+      }
+      std::copy_n(decoded->rgba(), static_cast<std::size_t>(into.width()) * static_cast<std::size_t>(into.height()) * 4,
+                  into.rgbaMutable());
+    });
+  } else {
+    error(path->second + ": cannot be read; the placeholder shows instead");
+  }
   pictures_.emplace(symbol, bmp);
   return bmp;
 }
@@ -494,6 +507,7 @@ BitmapDataPtr ArtLibrary::bitmap(std::string_view symbol) {
   if (!s || s->entry->isClip) return nullptr;
   BitmapDataPtr bmp = picture(name);
   if (!bmp) {
+    // The placeholder: what it shows is settled now, the painting waits for its first use.
     const Entry& e = *s->entry;
     Vars vars;
     for (std::size_t v = 0; v < e.varNames.size(); ++v) vars.values.emplace_back(e.varNames[v], s->values[v]);
@@ -501,21 +515,22 @@ BitmapDataPtr ArtLibrary::bitmap(std::string_view symbol) {
       if (auto it = e.texts->find(name); it != e.texts->end()) vars.text = it->second;
     }
     const LookDef& look = e.look;
-    const int w = static_cast<int>(std::ceil(look.box.width)), h = static_cast<int>(std::ceil(look.box.height));
-    bmp = std::make_shared<BitmapData>(w, h);
     const Colors colors = resolveColors(look, e, vars);
-    if (auto shape = figureShape(look, colors)) {
-      if (BitmapDataPtr fig = shape->raster(1)) {
-        const Rect b = shape->contentBounds();
-        blendOver(*bmp, *fig, static_cast<int>(std::floor(b.x)), static_cast<int>(std::floor(b.y)));
+    std::string label = look.label ? look.label->expand(vars, name) : name;
+    const int w = static_cast<int>(std::ceil(look.box.width)), h = static_cast<int>(std::ceil(look.box.height));
+    bmp = std::make_shared<BitmapData>(w, h, [look, colors, label = std::move(label)](BitmapData& into) {
+      if (auto shape = figureShape(look, colors)) {
+        if (BitmapDataPtr fig = shape->raster(1)) {
+          const Rect b = shape->contentBounds();
+          blendOver(into, *fig, static_cast<int>(std::floor(b.x)), static_cast<int>(std::floor(b.y)));
+        }
       }
-    }
-    const std::string label = look.label ? look.label->expand(vars, name) : name;
-    if (auto field = makeLabel(label, look, colors.label)) {
-      if (const BitmapDataPtr& text = field->raster(1)) {
-        blendOver(*bmp, *text, static_cast<int>(std::lround(field->x())), static_cast<int>(std::lround(field->y())));
+      if (auto field = makeLabel(label, look, colors.label)) {
+        if (const BitmapDataPtr& text = field->raster(1)) {
+          blendOver(into, *text, static_cast<int>(std::lround(field->x())), static_cast<int>(std::lround(field->y())));
+        }
       }
-    }
+    });
   }
   bitmaps_.emplace(name, bmp);
   return bmp;

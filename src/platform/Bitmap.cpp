@@ -16,14 +16,27 @@ BitmapData::BitmapData(int width, int height, uint32_t fillArgb)
   if (fillArgb != 0) fillRect(0, 0, width_, height_, fillArgb);
 }
 
+BitmapData::BitmapData(int width, int height, Painter paint)
+    : width_(std::max(0, width)), height_(std::max(0, height)), paint_(std::move(paint)),
+      id_(nextBitmapId.fetch_add(1)) {}
+
+void BitmapData::paintNow() const {
+  Painter paint = std::move(paint_);
+  paint_ = nullptr;  // painted once, also when the painter reads its own pixels
+  pixels_.assign(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_) * 4, 0);
+  paint(const_cast<BitmapData&>(*this));
+}
+
 uint32_t BitmapData::getPixel32(int x, int y) const {
   if (x < 0 || y < 0 || x >= width_ || y >= height_) return 0;
+  paint();
   const uint8_t* p = &pixels_[(static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) + static_cast<std::size_t>(x)) * 4];
   return (uint32_t{p[3]} << 24) | (uint32_t{p[0]} << 16) | (uint32_t{p[1]} << 8) | uint32_t{p[2]};
 }
 
 void BitmapData::setPixel32(int x, int y, uint32_t argb) {
   if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
+  paint();
   uint8_t* p = &pixels_[(static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) + static_cast<std::size_t>(x)) * 4];
   p[0] = static_cast<uint8_t>(argb >> 16);
   p[1] = static_cast<uint8_t>(argb >> 8);
@@ -33,6 +46,7 @@ void BitmapData::setPixel32(int x, int y, uint32_t argb) {
 }
 
 void BitmapData::fillRect(int x, int y, int w, int h, uint32_t argb) {
+  paint();
   const int x0 = std::max(0, x), y0 = std::max(0, y);
   const int x1 = std::min(width_, x + w), y1 = std::min(height_, y + h);
   const uint8_t c[4] = {static_cast<uint8_t>(argb >> 16), static_cast<uint8_t>(argb >> 8), static_cast<uint8_t>(argb),
@@ -47,6 +61,7 @@ void BitmapData::fillRect(int x, int y, int w, int h, uint32_t argb) {
 
 uint8_t BitmapData::alphaAt(int x, int y) const {
   if (x < 0 || y < 0 || x >= width_ || y >= height_) return 0;
+  paint();
   return pixels_[(static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) + static_cast<std::size_t>(x)) * 4 + 3];
 }
 

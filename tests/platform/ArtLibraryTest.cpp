@@ -141,9 +141,11 @@ TEST_F(Art, FamiliesCoverTheirRangesAndBitmapsAreSharedForTheRun) {
   EXPECT_EQ(library.bitmap("car_1_2"), a);  // the same object
   EXPECT_EQ(a->width(), 60);
   EXPECT_EQ(a->height(), 60);
+  EXPECT_FALSE(a->painted());  // painted when its pixels are first used
   // Colour by man type; clear outside the ellipse.
   const BitmapDataPtr b = library.bitmap("car_2_2");
   EXPECT_NE(a->getPixel32(10, 30), b->getPixel32(10, 30));
+  EXPECT_TRUE(a->painted());
   EXPECT_EQ(a->alphaAt(1, 1), 0);
   EXPECT_EQ(a->alphaAt(30, 5), 255);
   auto f1 = library.createClip("stop_1_4");
@@ -156,6 +158,7 @@ TEST_F(Art, APngOfTheSymbolsNameReplacesItsPlaceholder) {
   const BitmapDataPtr heart = library.bitmap("drawnHeart");
   ASSERT_TRUE(heart);
   EXPECT_EQ(heart->width(), 4);  // the file's size, not the manifest's 30 x 30
+  EXPECT_FALSE(heart->painted());  // decoded when first used
   EXPECT_EQ(heart->getPixel32(1, 1), 0xFF00FF00u);
   EXPECT_EQ(heart->alphaAt(0, 0), 0);
   auto door = library.createClip("Door");

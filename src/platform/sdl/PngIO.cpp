@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <fstream>
 #include <optional>
 #include <utility>
 #include <iostream>
@@ -92,8 +93,19 @@ BitmapDataPtr BitmapData::decodeImage(const void* bytes, std::size_t size) {
   return fromSurface(loaded, "an image from memory");
 }
 
+std::optional<std::pair<int, int>> BitmapData::pngSize(const std::string& path) {
+  uint8_t head[24];
+  std::ifstream in(path, std::ios::binary);
+  if (!in.read(reinterpret_cast<char*>(head), sizeof head)) return std::nullopt;
+  const auto claimed = claimedSize(head, sizeof head);
+  if (!claimed || claimed->first <= 0 || claimed->second <= 0 || claimed->first > INT32_MAX || claimed->second > INT32_MAX) {
+    return std::nullopt;
+  }
+  return std::pair<int, int>(static_cast<int>(claimed->first), static_cast<int>(claimed->second));
+}
+
 bool BitmapData::savePng(const std::string& path) const {
-  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(pixels_.data()), width_, height_, 32,
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(rgba()), width_, height_, 32,
                                                       width_ * 4, SDL_PIXELFORMAT_RGBA32);
   if (!s) {
     std::cerr << "image: cannot wrap pixels for " << path << ": " << SDL_GetError() << "\n";
