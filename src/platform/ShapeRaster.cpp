@@ -1,6 +1,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/Shape.h"
@@ -121,6 +123,67 @@ void accumulate(std::vector<float>& cov, double x0, double x1, float weight) {
   if (i1 < cov.size()) cov[i1] += static_cast<float>(x1 - static_cast<double>(i1)) * weight;
 }
 
+// The spans of one pixel row: for each sample line the parts inside the figure's fill and
+// inside its outline's outer edge. Two rows with the same spans are covered alike.
+struct RowSpans {
+  static constexpr int kSub = 4;
+  std::array<Intervals, kSub> inner{}, outer{};
+  std::array<int, kSub> innerCount{}, outerCount{};
+  bool operator==(const RowSpans& o) const {
+    for (int i = 0; i < kSub; ++i) {
+      if (innerCount[i] != o.innerCount[i] || outerCount[i] != o.outerCount[i]) return false;
+      for (int k = 0; k < innerCount[i]; ++k) {
+        if (inner[i][k].x0 != o.inner[i][k].x0 || inner[i][k].x1 != o.inner[i][k].x1) return false;
+      }
+      for (int k = 0; k < outerCount[i]; ++k) {
+        if (outer[i][k].x0 != o.outer[i][k].x0 || outer[i][k].x1 != o.outer[i][k].x1) return false;
+      }
+    }
+    return true;
+  }
+};
+
+// Rasters already made, by figures and scale step, shared by every shape that draws the same
+// figures (two panels of one look are painted once); held only while a shape holds them.
+struct RasterKey {
+  std::vector<Shape::Figure> figures;
+  int step;
+  bool operator==(const RasterKey& o) const {
+    if (step != o.step || figures.size() != o.figures.size()) return false;
+    for (std::size_t i = 0; i < figures.size(); ++i) {
+      const Shape::Figure &a = figures[i], &b = o.figures[i];
+      if (a.kind != b.kind || a.box.x != b.box.x || a.box.y != b.box.y || a.box.width != b.box.width ||
+          a.box.height != b.box.height || a.radius != b.radius || a.fill != b.fill || a.line != b.line ||
+          a.lineWidth != b.lineWidth) {
+        return false;
+      }
+    }
+    return true;
+  }
+};
+struct RasterKeyHash {
+  std::size_t operator()(const RasterKey& k) const {
+    std::size_t h = std::hash<int>{}(k.step);
+    auto mix = [&](auto v) { h ^= std::hash<decltype(v)>{}(v) + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2); };
+    for (const auto& f : k.figures) {
+      mix(static_cast<int>(f.kind));
+      mix(f.box.x);
+      mix(f.box.y);
+      mix(f.box.width);
+      mix(f.box.height);
+      mix(f.radius);
+      mix(f.fill);
+      mix(f.line);
+      mix(f.lineWidth);
+    }
+    return h;
+  }
+};
+std::unordered_map<RasterKey, std::weak_ptr<BitmapData>, RasterKeyHash>& sharedRasters() {
+  static auto* rasters = new std::unordered_map<RasterKey, std::weak_ptr<BitmapData>, RasterKeyHash>();  // lives for the process
+  return *rasters;
+}
+
 bool isLoneSolidRect(const std::vector<Shape::Figure>& figures) {
   return figures.size() == 1 && figures[0].kind == Shape::Kind::Rect &&
          !((figures[0].line >> 24) != 0 && figures[0].lineWidth > 0);
@@ -129,10 +192,16 @@ bool isLoneSolidRect(const std::vector<Shape::Figure>& figures) {
 }  // namespace
 
 // Each figure in turn is covered row by row: four sample lines a pixel row, each cut
-// exactly across the pixels, so edges are smooth both ways at the cost of the area.
+// exactly across the pixels, so edges are smooth both ways at the cost of the area. A row
+// whose spans match the row above is that row again: a lone figure copies it.
 BitmapDataPtr Shape::raster(double scale) const {
   const int step = scaleStep(scale);
   if (auto it = rasterCache_.find(step); it != rasterCache_.end()) return it->second;
+  RasterKey key{figures_, step};
+  auto& shared = sharedRasters();
+  if (auto it = shared.find(key); it != shared.end()) {
+    if (BitmapDataPtr made = it->second.lock()) return rasterCache_[step] = made;
+  }
   const double s = std::ldexp(1.0, step);
   const Rect b = contentBounds();
   if (b.isEmpty()) return nullptr;
@@ -142,10 +211,11 @@ BitmapDataPtr Shape::raster(double scale) const {
   const double kx = w / b.width, ky = h / b.height;
   auto bmp = std::make_shared<BitmapData>(w, h);
   uint8_t* px = bmp->rgbaMutable();
-  constexpr int kSub = 4;
+  constexpr int kSub = RowSpans::kSub;
   constexpr float kWeight = 1.0f / kSub;
+  const std::size_t rowBytes = static_cast<std::size_t>(w) * 4;
   std::vector<float> fill(static_cast<std::size_t>(w)), line(static_cast<std::size_t>(w));
-  Intervals outerSpans, innerSpans;
+  const bool lone = figures_.size() == 1;
   for (const Figure& f : figures_) {
     const bool outlined = (f.line >> 24) != 0 && f.lineWidth > 0;
     if ((f.fill >> 24) == 0 && !outlined) continue;
@@ -153,25 +223,31 @@ BitmapDataPtr Shape::raster(double scale) const {
     const Figure inner = outlined ? inset(f, f.lineWidth / 2) : f;
     const int y0 = std::clamp(static_cast<int>(std::floor((outer.box.y - b.y) * ky)), 0, h);
     const int y1 = std::clamp(static_cast<int>(std::ceil((outer.box.bottom() - b.y) * ky)), 0, h);
+    RowSpans spans, above;
     for (int y = y0; y < y1; ++y) {
+      for (int sy = 0; sy < kSub; ++sy) {
+        const double ly = b.y + (y + (sy + 0.5) / kSub) / ky;
+        spans.innerCount[sy] = rowIntervals(inner, ly, spans.inner[sy]);
+        spans.outerCount[sy] = outlined ? rowIntervals(outer, ly, spans.outer[sy]) : 0;
+      }
+      uint8_t* row = px + static_cast<std::size_t>(y) * rowBytes;
+      if (lone && y > y0 && spans == above) {
+        std::memcpy(row, row - rowBytes, rowBytes);
+        continue;
+      }
+      above = spans;
       std::fill(fill.begin(), fill.end(), 0.0f);
       if (outlined) std::fill(line.begin(), line.end(), 0.0f);
       for (int sy = 0; sy < kSub; ++sy) {
-        const double ly = b.y + (y + (sy + 0.5) / kSub) / ky;
-        const int ni = rowIntervals(inner, ly, innerSpans);
-        for (int i = 0; i < ni; ++i) {
-          accumulate(fill, (innerSpans[static_cast<std::size_t>(i)].x0 - b.x) * kx,
-                     (innerSpans[static_cast<std::size_t>(i)].x1 - b.x) * kx, kWeight);
+        for (int i = 0; i < spans.innerCount[sy]; ++i) {
+          const Interval& span = spans.inner[sy][static_cast<std::size_t>(i)];
+          accumulate(fill, (span.x0 - b.x) * kx, (span.x1 - b.x) * kx, kWeight);
         }
-        if (outlined) {
-          const int no = rowIntervals(outer, ly, outerSpans);
-          for (int i = 0; i < no; ++i) {
-            accumulate(line, (outerSpans[static_cast<std::size_t>(i)].x0 - b.x) * kx,
-                       (outerSpans[static_cast<std::size_t>(i)].x1 - b.x) * kx, kWeight);
-          }
+        for (int i = 0; i < spans.outerCount[sy]; ++i) {
+          const Interval& span = spans.outer[sy][static_cast<std::size_t>(i)];
+          accumulate(line, (span.x0 - b.x) * kx, (span.x1 - b.x) * kx, kWeight);
         }
       }
-      uint8_t* row = px + static_cast<std::size_t>(y) * static_cast<std::size_t>(w) * 4;
       for (std::size_t x = 0; x < fill.size(); ++x) {
         const double inFill = std::min(1.0f, fill[x]);
         const double inLine = outlined ? std::clamp(line[x] - fill[x], 0.0f, 1.0f) : 0.0;
@@ -180,6 +256,9 @@ BitmapDataPtr Shape::raster(double scale) const {
       }
     }
   }
+  // Forget rasters no shape holds any more before the table grows.
+  if (shared.size() >= 64 && shared.size() % 64 == 0) std::erase_if(shared, [](const auto& e) { return e.second.expired(); });
+  shared[std::move(key)] = bmp;
   rasterCache_[step] = bmp;
   return bmp;
 }

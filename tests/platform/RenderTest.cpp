@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -252,6 +253,35 @@ TEST_F(Render, TexturesFollowBitmapChangesAndUnusedOnesAreDropped) {
   b->removeFromParent();
   for (uint64_t i = 0; i < sdl::SdlDrawContext::kKeepFrames + 40; ++i) draw();
   EXPECT_EQ(out.context().cachedTextures(), 0u);
+}
+
+// Shapes of the same figures share one raster. A lone figure copies rows whose spans match
+// the row above; the same figure beside an invisible one is covered row by row, and the two
+// rasters agree byte for byte.
+TEST_F(Render, ShapesOfTheSameFiguresShareOneRasterAndCopiedRowsMatchCoveredOnes) {
+  const Rect box{0.5, 0.25, 301, 207};
+  const std::vector<std::function<void(Shape&)>> figures = {
+      [&](Shape& s) { s.addRect(box, 0xFFF8BBD0, 0xFFC2185B, 6); },
+      [&](Shape& s) { s.addRoundRect(box, 24, 0xC0FFB74D, 0xFFEF6C00, 4); },
+      [&](Shape& s) { s.addEllipse(box, 0xFFEF6C00, 0x80FFFFFF, 4); },
+      [&](Shape& s) { s.addHeart(box, 0xFFEC407A); },
+  };
+  for (std::size_t i = 0; i < figures.size(); ++i) {
+    SCOPED_TRACE(i);
+    Shape a, b, full;
+    figures[i](a);
+    figures[i](b);
+    figures[i](full);
+    full.addRect({box.x + 10, box.y + 10, 20, 20}, 0x00000000);
+    const BitmapDataPtr shared = a.raster(1);
+    EXPECT_EQ(b.raster(1), shared);
+    const BitmapDataPtr covered = full.raster(1);
+    ASSERT_NE(covered, shared);
+    ASSERT_EQ(covered->width(), shared->width());
+    ASSERT_EQ(covered->height(), shared->height());
+    const std::size_t bytes = static_cast<std::size_t>(shared->width()) * static_cast<std::size_t>(shared->height()) * 4;
+    EXPECT_TRUE(std::equal(shared->rgba(), shared->rgba() + bytes, covered->rgba()));
+  }
 }
 
 TEST_F(Render, DemoPngIsByteIdenticalAcrossRuns) {
