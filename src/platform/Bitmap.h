@@ -47,7 +47,8 @@ class BitmapData {
   // Identity of this bitmap for texture caches (never reused during a run).
   uint64_t id() const { return id_; }
 
-  // PNG files (through SDL_image). Load gives nothing and writes the reason to stderr on failure.
+  // PNG files (read through SDL_image, written through libpng). Load gives nothing and writes the
+  // reason to stderr on failure.
   static std::shared_ptr<BitmapData> loadPng(const std::string& path);
   // A PNG, JPEG or GIF (its first frame) from memory; null when the bytes are none of them.
   static std::shared_ptr<BitmapData> decodeImage(const void* bytes, std::size_t size);

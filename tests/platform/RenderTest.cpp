@@ -300,6 +300,13 @@ TEST_F(Render, DemoPngIsByteIdenticalAcrossRuns) {
     const std::string file = (dir / ("roommate-demo-" + std::to_string(run) + ".png")).string();
     ASSERT_TRUE(png.savePng(file));
     files.push_back(file);
+    // The file reads back as the frame drawn.
+    const BitmapDataPtr drawn = png.snapshot(), read = BitmapData::loadPng(file);
+    ASSERT_TRUE(read);
+    ASSERT_EQ(read->width(), drawn->width());
+    ASSERT_EQ(read->height(), drawn->height());
+    const std::size_t bytes = static_cast<std::size_t>(drawn->width()) * static_cast<std::size_t>(drawn->height()) * 4;
+    EXPECT_TRUE(std::equal(drawn->rgba(), drawn->rgba() + bytes, read->rgba()));
   }
   const auto bytes = [](const std::string& f) {
     std::ifstream in(f, std::ios::binary);

@@ -1,12 +1,16 @@
 #include <SDL.h>
 #include <SDL_image.h>
+#include <png.h>
 
+#include <cerrno>
+#include <csetjmp>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <iostream>
 #include <optional>
 #include <utility>
-#include <iostream>
 
 #include "platform/Bitmap.h"
 
@@ -104,20 +108,37 @@ std::optional<std::pair<int, int>> BitmapData::pngSize(const std::string& path) 
   return std::pair<int, int>(static_cast<int>(claimed->first), static_cast<int>(claimed->second));
 }
 
+// Written through libpng at its fastest compression with one filter for every row (the row
+// above): the placeholder screens are large flat areas, which that keeps small, and a shot is
+// written in a few milliseconds rather than tens.
 bool BitmapData::savePng(const std::string& path) const {
-  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(rgba()), width_, height_, 32,
-                                                      width_ * 4, SDL_PIXELFORMAT_RGBA32);
-  if (!s) {
-    std::cerr << "image: cannot wrap pixels for " << path << ": " << SDL_GetError() << "\n";
+  std::FILE* file = std::fopen(path.c_str(), "wb");
+  if (!file) {
+    std::cerr << "image: cannot write " << path << ": " << std::strerror(errno) << "\n";
     return false;
   }
-  const int rc = IMG_SavePNG(s, path.c_str());
-  SDL_FreeSurface(s);
-  if (rc != 0) {
-    std::cerr << "image: cannot write " << path << ": " << IMG_GetError() << "\n";
-    return false;
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png ? png_create_info_struct(png) : nullptr;
+  const uint8_t* pixels = rgba();
+  bool ok = png && info;
+  if (ok && setjmp(png_jmpbuf(png)) == 0) {
+    png_init_io(png, file);
+    png_set_IHDR(png, info, static_cast<png_uint_32>(width_), static_cast<png_uint_32>(height_), 8, PNG_COLOR_TYPE_RGBA,
+                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_set_compression_level(png, 1);
+    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_UP);
+    png_write_info(png, info);
+    for (int y = 0; y < height_; ++y) {
+      png_write_row(png, const_cast<png_bytep>(pixels + static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) * 4));
+    }
+    png_write_end(png, nullptr);
+  } else {
+    ok = false;
   }
-  return true;
+  png_destroy_write_struct(png ? &png : nullptr, info ? &info : nullptr);
+  if (std::fclose(file) != 0) ok = false;
+  if (!ok) std::cerr << "image: cannot write " << path << "\n";
+  return ok;
 }
 
 }  // namespace pf
