@@ -17,7 +17,8 @@ int scaleStep(double scale) {
   return std::clamp(static_cast<int>(std::ceil(std::log2(scale))), -2, 3);
 }
 
-// Cache keys of the 1 x 1 picture a lone solid rectangle is drawn with (scale steps stay small).
+// Cache keys of the 1 x 1 pictures a lone rectangle is drawn with, its fill and its outline
+// (scale steps stay small).
 constexpr int kSolidKey = 1000;
 
 void blendOver(uint8_t* px, uint32_t argb, double coverage) {
@@ -184,9 +185,8 @@ std::unordered_map<RasterKey, std::weak_ptr<BitmapData>, RasterKeyHash>& sharedR
   return *rasters;
 }
 
-bool isLoneSolidRect(const std::vector<Shape::Figure>& figures) {
-  return figures.size() == 1 && figures[0].kind == Shape::Kind::Rect &&
-         !((figures[0].line >> 24) != 0 && figures[0].lineWidth > 0);
+bool isLoneRect(const std::vector<Shape::Figure>& figures) {
+  return figures.size() == 1 && figures[0].kind == Shape::Kind::Rect;
 }
 
 }  // namespace
@@ -267,14 +267,32 @@ void Shape::drawContent(DrawContext& ctx, const DrawState& state) {
   const Rect b = contentBounds();
   if (b.isEmpty()) return;
   const Matrix& m = state.toStage;
-  if (isLoneSolidRect(figures_)) {
-    // One plain rectangle: a single pixel of its colour stretched over the box, sharp at any zoom.
+  if (isLoneRect(figures_)) {
+    // A rectangle needs no raster: a pixel of its colour stretched over its fill, and four
+    // more over the band of its outline (the two never overlap, so alpha and colour
+    // transforms come out as on a raster), sharp at any zoom and of no size in memory.
+    auto quad = [&](int key, uint32_t argb, const Rect& r) {
+      if ((argb >> 24) == 0 || r.isEmpty()) return;
+      BitmapDataPtr& solid = rasterCache_[key];
+      if (!solid) solid = std::make_shared<BitmapData>(1, 1, argb);
+      ctx.drawBitmap(*solid, {0, 0, 1, 1}, Matrix{r.width, 0, 0, r.height, r.x, r.y}.then(m), state.alpha, state.color,
+                     state.clip);
+    };
     const Figure& f = figures_[0];
-    if ((f.fill >> 24) == 0) return;
-    BitmapDataPtr& solid = rasterCache_[kSolidKey];
-    if (!solid) solid = std::make_shared<BitmapData>(1, 1, f.fill);
-    ctx.drawBitmap(*solid, {0, 0, 1, 1}, Matrix{f.box.width, 0, 0, f.box.height, f.box.x, f.box.y}.then(m),
-                   state.alpha, state.color, state.clip);
+    if (!((f.line >> 24) != 0 && f.lineWidth > 0)) {
+      quad(kSolidKey, f.fill, f.box);
+      return;
+    }
+    const Rect in = inset(f, f.lineWidth / 2).box, out = inset(f, -f.lineWidth / 2).box;
+    quad(kSolidKey, f.fill, in);
+    if (in.isEmpty()) {
+      quad(kSolidKey + 1, f.line, out);
+      return;
+    }
+    quad(kSolidKey + 1, f.line, {out.x, out.y, out.width, in.y - out.y});
+    quad(kSolidKey + 1, f.line, {out.x, in.bottom(), out.width, out.bottom() - in.bottom()});
+    quad(kSolidKey + 1, f.line, {out.x, in.y, in.x - out.x, in.height});
+    quad(kSolidKey + 1, f.line, {in.right(), in.y, out.right() - in.right(), in.height});
     return;
   }
   // Pick the raster for the on-screen scale, then map its pixels back onto the figure box.

@@ -284,6 +284,34 @@ TEST_F(Render, ShapesOfTheSameFiguresShareOneRasterAndCopiedRowsMatchCoveredOnes
   }
 }
 
+// A lone rectangle is drawn without a raster, as its fill and the band of its outline; on
+// whole pixels it looks as its raster would, under alpha and colour transforms too (to the
+// rounding of the blend).
+TEST_F(Render, ALoneRectangleDrawsAsItsRasterWould) {
+  auto drawn = make<Shape>();
+  drawn->addRect({0, 0, 120, 80}, 0xFFF8BBD0, 0x80C2185B, 6);
+  auto pictured = make<Bitmap>(drawn->raster(1));
+  for (auto* o : {static_cast<DisplayObject*>(drawn.get()), static_cast<DisplayObject*>(pictured.get())}) {
+    o->setAlpha(0.6);
+    o->setColorTransform(ColorTransform{0.5, 1, 1, 1, 40, 0, 0, 0});
+  }
+  drawn->setPosition(13, 21);
+  pictured->setPosition(13 - 3, 300 - 3);  // the raster starts at the outline's outer edge
+  stage().addChild(drawn);
+  stage().addChild(pictured);
+  draw();
+  // The colours (the frame's own alpha shows nowhere: the output is opaque).
+  for (int y = -6; y < 90; ++y) {
+    for (int x = -6; x < 130; ++x) {
+      const uint32_t a = out.pixel(13 + x, 21 + y), b = out.pixel(13 + x, 300 + y);
+      ASSERT_NEAR(red(a), red(b), 1) << x << "," << y;
+      ASSERT_NEAR(green(a), green(b), 1) << x << "," << y;
+      ASSERT_NEAR(blue(a), blue(b), 1) << x << "," << y;
+    }
+  }
+  EXPECT_EQ(drawn->raster(1)->width(), 126);
+}
+
 TEST_F(Render, DemoPngIsByteIdenticalAcrossRuns) {
   const auto dir = std::filesystem::temp_directory_path();
   std::vector<std::string> files;
