@@ -214,8 +214,11 @@ class Runner {
           return fail(a, "the game quit at frame " + std::to_string(session_.frame()) + ", before this line");
         }
       }
+      const bool ended = pf::lifeCycle().quitting();
+      if (ended && a.verb != Verb::Save && a.verb != Verb::ExpectSave) {
+        return fail(a, "the game has quit; only save and expect-save can look at what it left");
+      }
       if (const int status = act(a); status != 0) return status;
-      if (pf::lifeCycle().quitting()) return 0;
     }
     // An `at` or `wait` after the last action still runs its frames.
     while (session_.frame() < s_.endFrame && !pf::lifeCycle().quitting()) session_.tick();
@@ -276,10 +279,13 @@ class Runner {
     const pf::Rect r = pf::drawnBounds(*obj);
     if (r.isEmpty()) return fail(a, what + ": hidden (nothing of it is drawn)");
     const double x = r.x + r.width / 2, y = r.y + r.height / 2;
-    // A hit on drawn content that takes no input itself counts for its nearest ancestor that does.
+    // The touch reaches the element when it goes to the element or into it; content that can
+    // never be a target itself (a picture, a shape) is reached when the touch goes to its
+    // nearest ancestor that takes it, on its drawn part.
     const pf::DisplayObjectPtr target = stage().hitTarget(x, y);
     const bool reaches = target->isDescendantOf(obj.get()) ||
-                         (target.get() != &stage() && obj->isDescendantOf(target.get()) && obj->hitTestPoint(x, y, true));
+                         (!obj->isInteractive() && obj->mouseEnabled() && target.get() != &stage() &&
+                          obj->isDescendantOf(target.get()) && obj->hitTestPoint(x, y, true));
     if (!reaches) {
       return fail(a, what + ": not touchable at (" + show(x) + ", " + show(y) + "): a touch there goes to " +
                          nameTrail(target.get()));
@@ -374,8 +380,10 @@ std::optional<Script> parse(const std::string& file, const std::string& text, st
       return std::nullopt;
     }
     if (kind == LineKind::Empty) continue;
-    if (quitLine) {
-      error = file + ":" + std::to_string(lineNo) + ": nothing can follow quit (line " + std::to_string(quitLine) + ")";
+    // The program has ended: what is left to do is to look at the files it left.
+    if (quitLine && !(kind == LineKind::Action && (a.verb == Verb::Save || a.verb == Verb::ExpectSave))) {
+      error = file + ":" + std::to_string(lineNo) + ": only save and expect-save can follow quit (line " +
+              std::to_string(quitLine) + ")";
       return std::nullopt;
     }
     if (kind == LineKind::Placement) continue;
