@@ -159,6 +159,7 @@ Input_Pop::Input_Pop() : main(Main::getInstance()) {
   // The rows stand one below the other, 30 px apart, the あ row at the top.
   for (int i = 0; i < kRows; ++i) {
     auto line = std::make_shared<OneLine>(this, i);
+    line->setName("line" + std::to_string(i));
     const double h = line->height();
     line->setY(i * h + h / 2 + 10 + i * 30);
     _scroll->addChild(line);

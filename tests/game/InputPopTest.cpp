@@ -1,7 +1,6 @@
 // The kana keyboard: opening, typing, the marks, refusals, reading stored names, drags over
 // the keys, confirmation and commit.
 #include "TitleFixture.h"
-#include "core/MyScroll.h"
 
 using Mode = Input_Pop::Mode;
 

@@ -9,12 +9,15 @@
 #include <vector>
 
 #include "core/MyClickManager.h"
+#include "core/MyScroll.h"
 #include "core/MySoundManager.h"
 #include "core/Pro.h"
 #include "core/SoundMaster.h"
 #include "core/SpineFixture.h"
 #include "game/Input_Pop.h"
+#include "game/NameScene.h"
 #include "game/OneLine.h"
+#include "game/TitleScene.h"
 #include "platform/Amf3.h"
 #include "platform/Audio.h"
 #include "platform/TextField.h"
@@ -32,7 +35,15 @@ class TitleTest : public SpineTest {
     pf::setAudio(nullptr);
   }
 
-  Main::Services gameServices() { return services(); }
+  // The real title and name entry; the other scenes probes.
+  Main::Services gameServices() {
+    Main::Services s = services();
+    for (auto& c : s.scenes) {
+      if (c.name == "TitleScene") c = sceneClassOf<TitleScene>("TitleScene");
+      if (c.name == "NameScene") c = sceneClassOf<NameScene>("NameScene");
+    }
+    return s;
+  }
   // Main with the given save keys set before the title starts.
   Main& startWith(std::vector<std::pair<std::string, pf::Value>> keys = {}) {
     start(gameServices());
@@ -55,6 +66,28 @@ class TitleTest : public SpineTest {
   std::shared_ptr<T> live() {
     return std::dynamic_pointer_cast<T>(main->sceneController->getStartScene());
   }
+  // Frames until the title has started.
+  TitleScene& title() {
+    for (int i = 0; i < 40 && !live<TitleScene>(); ++i) tick();
+    auto t = live<TitleScene>();
+    if (!t) throw std::runtime_error("the title did not start");
+    return *t;
+  }
+  // Frames until the title waits at its buttons.
+  TitleScene& waiting() {
+    TitleScene& t = title();
+    for (int i = 0; i < 200 && t._stopFlg == 0; ++i) tick();
+    return t;
+  }
+  NameScene& nameScene() {
+    for (int i = 0; i < 150 && !live<NameScene>(); ++i) tick();
+    auto s = live<NameScene>();
+    if (!s) throw std::runtime_error("the name entry did not start");
+    // The curtain opens over the new scene and takes the pointer until it has gone.
+    for (int i = 0; i < 20 && main->sceneController->curtain()->parent(); ++i) tick();
+    return *s;
+  }
+
   // A press and a release at the centre of the element's drawn bounds.
   void tap(const pf::DisplayObjectPtr& obj) {
     const pf::Point c = centre(obj);
