@@ -68,7 +68,14 @@ std::vector<Token> words(std::string_view line) {
   return out;
 }
 
-std::string quoted(std::string_view s) { return "'" + std::string(s) + "'"; }
+std::string quoted(std::string_view s) {
+  std::string out;
+  out.reserve(s.size() + 2);
+  out.push_back('\'');
+  out.append(s);
+  out.push_back('\'');
+  return out;
+}
 
 double number(std::string_view s) {
   double d = 0;
@@ -346,7 +353,8 @@ class Runner {
       } else {
         return fail(a, what + ": " + walked + " is " + pf::toJsonText(*at, -1) + ", which holds nothing under it");
       }
-      walked += (walked.empty() ? "" : ".") + std::string(key);
+      if (!walked.empty()) walked.push_back('.');
+      walked.append(key);
     }
     if (*at == a.expected) return 0;
     return fail(a, what + ": is " + (at->isUndefined() ? std::string("missing") : pf::toJsonText(*at, -1)) +
