@@ -6,6 +6,7 @@
 #include "platform/Browser.h"
 #include "platform/MovieClip.h"
 #include "platform/Random.h"
+#include "platform/URLLoader.h"
 
 int MyUtil::xGetRandom(int lo, int hi) {
   return static_cast<int>(std::floor(pf::random() * (static_cast<double>(hi) - lo + 1))) + lo;
@@ -54,7 +55,7 @@ void MyUtil::webOpen(const std::string& url) { pf::openUrl(url); }
 void MyUtil::_review() {
   Main* m = Main::getInstance();
   if (!m) return;
-  webOpen("http://" + m->domain + "/api_v1/review.php?app_id=" + std::to_string(m->appID));
+  webOpen(pf::hostUrl(m->domain, "/api_v1/review.php?app_id=" + std::to_string(m->appID)));
 }
 
 pf::Point MyUtil::localToStage(const pf::DisplayObject& element) {

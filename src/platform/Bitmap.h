@@ -71,6 +71,9 @@ class BitmapData {
 };
 using BitmapDataPtr = std::shared_ptr<BitmapData>;
 
+// The bytes of a PNG file of the picture; empty (reason on stderr) when encoding fails.
+std::vector<uint8_t> encodePng(const BitmapData& picture);
+
 // Shows a shared bitmap at its own pixel size, top-left at the origin.
 class Bitmap : public DisplayObject {
  public:

@@ -5,6 +5,7 @@
 
 #include "platform/MovieClip.h"
 #include "platform/Stage.h"
+#include "platform/Timer.h"
 #include "platform/Tween.h"
 
 namespace pf {
@@ -94,7 +95,29 @@ int Runtime::dispatchPending() {
     guarded(t);
     ++n;
   }
-  return n;
+  return n + fireDueTimers();
+}
+
+void Runtime::unregisterTimer(Timer* timer) {
+  auto it = std::find(timers_.begin(), timers_.end(), timer);
+  if (it != timers_.end()) timers_.erase(it);
+}
+
+int Runtime::fireDueTimers() {
+  int n = 0;
+  const int64_t now = runTimer();
+  // One tick at a time, choosing afresh: a tick's handlers may start, stop or destroy timers.
+  while (true) {
+    Timer* next = nullptr;
+    for (Timer* t : timers_) {
+      if (!t->running_ || t->due_ > now) continue;
+      if (!next || t->due_ < next->due_ || (t->due_ == next->due_ && t->order_ < next->order_)) next = t;
+    }
+    if (!next) return n;
+    std::shared_ptr<EventDispatcher> keep = next->weak_from_this().lock();
+    guarded([&] { next->tick(); });
+    ++n;
+  }
 }
 
 void Runtime::setErrorHandler(std::function<void(const std::string&)> handler) {
@@ -115,6 +138,7 @@ void Runtime::resetForTest() {
     if (auto e = w.lock()) e->active = false;
   }
   frameListeners_.clear();
+  for (Timer* t : timers_) t->stop();
   tweens_->clear();
   {
     std::lock_guard<std::mutex> lock(postMutex_);

@@ -16,6 +16,7 @@ namespace pf {
 
 class MovieClip;
 class Stage;
+class Timer;
 class TweenEngine;
 
 // The process-wide player: the stage, the clocks, the frame loop and the queue of events that
@@ -57,7 +58,9 @@ class Runtime {
 
   // Events between frames ---------------------------------------------------------------------
   void post(std::function<void()> task);  // thread-safe
-  // Runs what was posted (on the main thread); returns how many ran.
+  // The event pump: runs what was posted (on the main thread), then fires the timer ticks due
+  // on the run clock, earliest first (ticks due together in the order their timers started).
+  // Returns how many tasks and ticks ran.
   int dispatchPending();
 
   // Errors that escape a handler (a frame action, a frame listener, a posted task, a pointer
@@ -77,15 +80,21 @@ class Runtime {
   }
 
   // A fresh player for a test: new stage, a manual clock at its defaults, 24 fps, no tweens,
-  // no pending events, no draw hook. Frame listeners of objects still alive are dropped.
+  // no pending events, no draw hook. Frame listeners of objects still alive are dropped and
+  // their timers stopped.
   void resetForTest();
 
  private:
   friend class MovieClip;
   friend class EventDispatcher;
+  friend class Timer;
   Runtime();
   void registerClip(MovieClip* clip);
   void unregisterClip(MovieClip* clip);
+  void registerTimer(Timer* timer) { timers_.push_back(timer); }
+  void unregisterTimer(Timer* timer);
+  uint64_t nextTimerOrder() { return ++timerOrder_; }
+  int fireDueTimers();
   void addFrameListener(std::weak_ptr<detail::ListenerEntry> entry);
 
   std::shared_ptr<Clock> clock_;
@@ -96,6 +105,8 @@ class Runtime {
   std::function<void(const std::string&)> errorHandler_;
   std::unique_ptr<TweenEngine> tweens_;
   std::vector<MovieClip*> clips_;  // creation order
+  std::vector<Timer*> timers_;
+  uint64_t timerOrder_ = 0;
   std::vector<std::weak_ptr<detail::ListenerEntry>> frameListeners_;
   std::mutex postMutex_;
   std::deque<std::function<void()>> posted_;

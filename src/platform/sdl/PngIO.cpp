@@ -11,6 +11,7 @@
 #include <iostream>
 #include <optional>
 #include <utility>
+#include <vector>
 
 #include "platform/Bitmap.h"
 
@@ -108,37 +109,69 @@ std::optional<std::pair<int, int>> BitmapData::pngSize(const std::string& path) 
   return std::pair<int, int>(static_cast<int>(claimed->first), static_cast<int>(claimed->second));
 }
 
-// Written through libpng at its fastest compression with one filter for every row (the row
-// above): the placeholder screens are large flat areas, which that keeps small, and a shot is
-// written in a few milliseconds rather than tens.
-bool BitmapData::savePng(const std::string& path) const {
-  std::FILE* file = std::fopen(path.c_str(), "wb");
-  if (!file) {
-    std::cerr << "image: cannot write " << path << ": " << std::strerror(errno) << "\n";
-    return false;
-  }
+namespace {
+
+// Writes the picture through libpng at its fastest compression with one filter for every row
+// (the row above): the placeholder screens are large flat areas, which that keeps small, and a
+// shot is written in a few milliseconds rather than tens. `output` points libpng at the target.
+bool writePng(const BitmapData& b, void (*output)(png_structp, void*), void* target) {
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   png_infop info = png ? png_create_info_struct(png) : nullptr;
-  const uint8_t* pixels = rgba();
+  const uint8_t* pixels = b.rgba();
+  const int width = b.width();
+  const int height = b.height();
   bool ok = png && info;
   if (ok && setjmp(png_jmpbuf(png)) == 0) {
-    png_init_io(png, file);
-    png_set_IHDR(png, info, static_cast<png_uint_32>(width_), static_cast<png_uint_32>(height_), 8, PNG_COLOR_TYPE_RGBA,
+    output(png, target);
+    png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8, PNG_COLOR_TYPE_RGBA,
                  PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_set_compression_level(png, 1);
     png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_UP);
     png_write_info(png, info);
-    for (int y = 0; y < height_; ++y) {
-      png_write_row(png, const_cast<png_bytep>(pixels + static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) * 4));
+    for (int y = 0; y < height; ++y) {
+      png_write_row(png, const_cast<png_bytep>(pixels + static_cast<std::size_t>(y) * static_cast<std::size_t>(width) * 4));
     }
     png_write_end(png, nullptr);
   } else {
     ok = false;
   }
   png_destroy_write_struct(png ? &png : nullptr, info ? &info : nullptr);
+  return ok;
+}
+
+void toFile(png_structp png, void* file) { png_init_io(png, static_cast<std::FILE*>(file)); }
+
+void toMemory(png_structp png, void* bytes) {
+  png_set_write_fn(
+      png, bytes,
+      [](png_structp p, png_bytep data, png_size_t n) {
+        auto* out = static_cast<std::vector<uint8_t>*>(png_get_io_ptr(p));
+        out->insert(out->end(), data, data + n);
+      },
+      [](png_structp) {});
+}
+
+}  // namespace
+
+bool BitmapData::savePng(const std::string& path) const {
+  std::FILE* file = std::fopen(path.c_str(), "wb");
+  if (!file) {
+    std::cerr << "image: cannot write " << path << ": " << std::strerror(errno) << "\n";
+    return false;
+  }
+  bool ok = writePng(*this, &toFile, file);
   if (std::fclose(file) != 0) ok = false;
   if (!ok) std::cerr << "image: cannot write " << path << "\n";
   return ok;
+}
+
+std::vector<uint8_t> encodePng(const BitmapData& picture) {
+  std::vector<uint8_t> bytes;
+  if (!writePng(picture, &toMemory, &bytes)) {
+    std::cerr << "image: cannot encode a picture as PNG\n";
+    return {};
+  }
+  return bytes;
 }
 
 }  // namespace pf
