@@ -5,17 +5,20 @@
 #include <vector>
 
 #include "core/AdApi.h"
+#include "services/AD_NG.h"
 #include "services/Ad.h"
 #include "services/InterAdMC.h"
 
 class Main;
 
 // The ad manager with its slots, house ads and interstitial. Until the ad pages are served
-// nothing is ever shown: every query answers "not shown".
+// nothing is ever shown: every query answers "not shown". The ad-link exception list is
+// fetched from construction on, before any slot exists.
 class AdManager : public IFAdManager {
  public:
   AdManager(Main& owner, std::string hostName, int id, std::string prefix, std::string version)
-      : main(owner), host(std::move(hostName)), appID(id), appPrefix(std::move(prefix)), vNo(std::move(version)) {}
+      : main(owner), host(std::move(hostName)), appID(id), appPrefix(std::move(prefix)), vNo(std::move(version)),
+        adNG(std::make_unique<AD_NG>(host, owner)) {}
 
   void useJishaZengamen(double) override {}
   void useJishaWall(pf::BitmapDataPtr, pf::BitmapDataPtr, pf::BitmapDataPtr) override {}
@@ -47,6 +50,7 @@ class AdManager : public IFAdManager {
   const int appID;
   const std::string appPrefix;
   const std::string vNo;
+  const std::unique_ptr<AD_NG> adNG;
 
  private:
   std::unique_ptr<InterAdMC> inter_;

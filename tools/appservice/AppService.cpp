@@ -128,6 +128,9 @@ int AppService::start(const std::string& host, int port) {
     return 0;
   }
   impl_->thread = std::thread([this] { impl_->server.listen_after_bind(); });
+  // The server only takes a stop once its loop runs; the socket already queues connections.
+  const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (!impl_->server.is_running() && std::chrono::steady_clock::now() < limit) std::this_thread::yield();
   return port_;
 }
 

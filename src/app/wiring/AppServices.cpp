@@ -85,6 +85,6 @@ Main::Services appServices() {
   s.share = [](Main& m) { return std::make_shared<MyTweet>(m.domain, m.appName, m.appPrefix); };
   s.installReporter = [](Main&) { return std::make_shared<MyDB>(); };
   s.tracking = [](Main& m) { return std::make_shared<Nex8Tracking>(m.appID, m.domain); };
-  s.push = [](Main& m) { return std::make_shared<FwPushIOS>(m.push_app_id, m.push_client_id, m.push_domain); };
+  s.push = [](Main& m) { return FwPushIOS::create(m.push_app_id, m.push_client_id, m.push_domain); };
   return s;
 }
