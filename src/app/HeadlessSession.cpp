@@ -11,6 +11,7 @@
 #include "core/MyFileObject.h"
 #include "platform/Runtime.h"
 #include "platform/Stage.h"
+#include "platform/URLLoader.h"
 
 namespace {
 
@@ -57,6 +58,7 @@ void HeadlessSession::tick() {
   ++frame_;
   setClocks();
   if (files_) files_->waitIdle();
+  pf::waitForReplies(kReplyGraceMs);
   pf::Runtime& rt = pf::runtime();
   rt.dispatchPending();
   if (rt.frameRate() > 0) rt.step();

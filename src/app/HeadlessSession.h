@@ -21,6 +21,9 @@ class DemoScene;
 class HeadlessSession {
  public:
   static constexpr int kFps = 24;
+  // How long a tick waits for the replies of requests in flight: a prompt service answers
+  // within the tick, so a run against it repeats exactly.
+  static constexpr int kReplyGraceMs = 200;
 
   struct Options {
     bool demo = false;
@@ -35,8 +38,9 @@ class HeadlessSession {
   HeadlessSession& operator=(const HeadlessSession&) = delete;
 
   // One frame period: the clocks move on, the writes of the save files finish (so their
-  // completions always arrive on the next tick, whatever the disk's speed), the events that
-  // arrived since the last tick are delivered, then the runtime runs one frame unless the app
+  // completions always arrive on the next tick, whatever the disk's speed), the network
+  // replies come in (up to kReplyGraceMs of waiting), the events that arrived since the last
+  // tick are delivered, then the runtime runs one frame unless the app
   // has stopped its frames (frame rate 0, while suspended).
   void tick();
   // Ticks run so far.

@@ -72,7 +72,7 @@ class ShareTest : public NetTest {
 };
 
 void expectSamePicture(const std::vector<uint8_t>& png, const pf::BitmapData& picture) {
-  auto back = pf::BitmapData::decodePng(png);
+  auto back = pf::BitmapData::decodeImage(png.data(), png.size());
   ASSERT_TRUE(back);
   ASSERT_EQ(back->width(), picture.width());
   ASSERT_EQ(back->height(), picture.height());
