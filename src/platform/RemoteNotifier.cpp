@@ -19,9 +19,14 @@ RemoteNotifier::Script& script() {
   return s;
 }
 
+struct Held {
+  std::shared_ptr<RemoteNotifier> notifier;
+  std::shared_ptr<void> subscriber;
+};
+
 // Never destroyed: what the platform holds stays reachable until the process ends.
-std::vector<std::shared_ptr<RemoteNotifier>>& subscribed() {
-  static auto* held = new std::vector<std::shared_ptr<RemoteNotifier>>();
+std::vector<Held>& subscribed() {
+  static auto* held = new std::vector<Held>();
   return *held;
 }
 
@@ -34,10 +39,15 @@ std::shared_ptr<RemoteNotifier> RemoteNotifier::create() { return std::make_shar
 
 std::string RemoteNotifier::supportedNotificationStyles() { return script().styles; }
 
-void RemoteNotifier::subscribe(const SubscribeOptions&) {
+void RemoteNotifier::subscribe(const SubscribeOptions&, std::shared_ptr<void> subscriber) {
   auto self = std::static_pointer_cast<RemoteNotifier>(shared_from_this());
   auto& held = subscribed();
-  if (std::find(held.begin(), held.end(), self) == held.end()) held.push_back(self);
+  auto it = std::find_if(held.begin(), held.end(), [&](const Held& h) { return h.notifier == self; });
+  if (it == held.end()) {
+    held.push_back({self, std::move(subscriber)});
+  } else if (subscriber) {
+    it->subscriber = std::move(subscriber);
+  }
   if (!script().token) return;
   runtime().post([self, token = *script().token] {
     RemoteNotificationEvent e(RemoteNotificationEvent::TOKEN, token);
@@ -48,7 +58,7 @@ void RemoteNotifier::subscribe(const SubscribeOptions&) {
 void RemoteNotifier::setScript(Script s) { script() = std::move(s); }
 
 void RemoteNotifier::resetForTest() {
-  for (auto& n : subscribed()) n->removeAllEventListeners();
+  for (auto& h : subscribed()) h.notifier->removeAllEventListeners();
   subscribed().clear();
   script() = {};
   descriptor().clear();

@@ -33,7 +33,8 @@ struct SubscribeOptions {};
 
 // Remote notifications. This desktop has none: no styles are supported and subscribing sends
 // nothing, unless a test scripts the platform. A subscribed notifier is held by the platform
-// for the rest of the run, with its listeners, as a phone's system holds it.
+// for the rest of the run, with its listeners and the subscriber given, as a phone's system
+// holds it.
 class RemoteNotifier : public EventDispatcher {
  public:
   struct Script {
@@ -44,7 +45,7 @@ class RemoteNotifier : public EventDispatcher {
   static std::shared_ptr<RemoteNotifier> create();
   // The styles this device supports, as text; empty where there are no remote notifications.
   static std::string supportedNotificationStyles();
-  void subscribe(const SubscribeOptions& options = {});
+  void subscribe(const SubscribeOptions& options = {}, std::shared_ptr<void> subscriber = nullptr);
 
   // For tests: what the platform does; `resetForTest` also lets go of every subscribed notifier.
   static void setScript(Script script);

@@ -44,23 +44,28 @@ FwPushIOS::FwPushIOS(Key, std::string appId, std::string clientId, std::string h
 
 FwPushIOS::~FwPushIOS() = default;
 
-// The handlers hold the object: the notifier, once subscribed, is kept by the platform.
+// The listeners last as long as the notifier; the object itself is held by the platform once
+// it subscribes (see `_regist`).
 void FwPushIOS::listen() {
   if (!remoteNot) return;
-  auto self = shared_from_this();
-  remoteNot->on<pf::RemoteNotificationEvent>(pf::RemoteNotificationEvent::TOKEN,
-                                             [self](pf::RemoteNotificationEvent& e) { self->tokenHandler(e); })
-      .release();
+  std::weak_ptr<FwPushIOS> self = weak_from_this();
+  remoteNot->on<pf::RemoteNotificationEvent>(pf::RemoteNotificationEvent::TOKEN, [self](pf::RemoteNotificationEvent& e) {
+       if (auto p = self.lock()) p->tokenHandler(e);
+     }).release();
   remoteNot->on<pf::RemoteNotificationEvent>(pf::RemoteNotificationEvent::NOTIFICATION,
                                              [self](pf::RemoteNotificationEvent& e) {
-                                               self->append("\nRemoteNotificationEvent type: " + e.type() +
-                                                            "\nbubbles: " + (e.bubbles() ? "true" : "false") +
-                                                            "\ncancelable false\n");
+                                               if (auto p = self.lock()) {
+                                                 p->append("\nRemoteNotificationEvent type: " + e.type() +
+                                                           "\nbubbles: " + (e.bubbles() ? "true" : "false") +
+                                                           "\ncancelable false\n");
+                                               }
                                              })
       .release();
   remoteNot->on<pf::StatusEvent>(pf::StatusEvent::STATUS, [self](pf::StatusEvent& e) {
-       self->append("\nstatusHandler\nevent Level" + e.level + "\nevent code " + e.code +
-                    "\ne.currentTarget: [object RemoteNotifier]\n");
+       if (auto p = self.lock()) {
+         p->append("\nstatusHandler\nevent Level" + e.level + "\nevent code " + e.code +
+                   "\ne.currentTarget: [object RemoteNotifier]\n");
+       }
      }).release();
 }
 
@@ -75,7 +80,7 @@ void FwPushIOS::_regist() {
   regDate = now;
   if (!pf::RemoteNotifier::supportedNotificationStyles().empty()) {
     append("\nRemote Notifications OK !\n");
-    remoteNot->subscribe(subscribeOptions);
+    remoteNot->subscribe(subscribeOptions, shared_from_this());
   } else {
     append("\nRemote Notifications not supported on this Platform !\n");
   }

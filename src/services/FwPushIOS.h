@@ -15,8 +15,8 @@ class URLLoader;
 
 // Push registration: reads the notification environment from the app descriptor, subscribes
 // the device for remote notifications and sends the device token to the push host. Made by
-// `create`: once subscribed, the platform's notifier holds the object through its listeners
-// until the token has come. Without an environment in the descriptor (this desktop has no
+// `create`; once subscribed, the platform holds the object with its notifier, so the token
+// finds it after the caller has let go. Without an environment in the descriptor (this desktop has no
 // descriptor) it notes "ERROR:app.xml" and never subscribes.
 class FwPushIOS : public IFFwPushIOS, public std::enable_shared_from_this<FwPushIOS> {
   struct Key {
