@@ -20,12 +20,13 @@ namespace pf {
 // ------------------------------------------------------------------------------------------
 // Addresses
 
-std::string URLVariables::encode(std::string_view text) {
+std::string percentEncode(std::string_view text, std::string_view kept) {
   static const char* const hex = "0123456789ABCDEF";
   std::string out;
-  out.reserve(text.size());
+  out.reserve(text.size() * 3);
   for (unsigned char c : text) {
-    if (std::isalnum(c) || c == '-' || c == '.' || c == '_' || c == '~') {
+    const bool alnum = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+    if (alnum || (c < 0x80 && kept.find(static_cast<char>(c)) != std::string_view::npos)) {
       out += static_cast<char>(c);
     } else {
       out += '%';
@@ -35,6 +36,9 @@ std::string URLVariables::encode(std::string_view text) {
   }
   return out;
 }
+
+// RFC 3986: the unreserved marks.
+std::string URLVariables::encode(std::string_view text) { return percentEncode(text, "-._~"); }
 
 void URLVariables::set(const std::string& name, std::string value) {
   for (auto& [n, v] : vars_) {

@@ -14,6 +14,10 @@ namespace pf {
 
 class Timer;
 
+// Percent-encoding of UTF-8 text: ASCII letters, digits and the marks in `kept` stay as they
+// are; every other byte becomes "%" and two upper-case hexadecimal digits.
+std::string percentEncode(std::string_view text, std::string_view kept);
+
 // Query variables of a request, in the order they were set, each name and value
 // percent-encoded by RFC 3986 (only letters, digits and "-" "." "_" "~" stay as they are).
 class URLVariables {

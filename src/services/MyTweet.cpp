@@ -11,23 +11,7 @@ std::string MyTweet::message(const std::string& str) const {
   return appName + "\n" + str + "\nアプリ→" + pf::hostUrl(domain, "/" + appPrefix);
 }
 
-std::string MyTweet::encode(const std::string& text) {
-  static const char* const hex = "0123456789ABCDEF";
-  std::string out;
-  out.reserve(text.size() * 3);
-  for (unsigned char c : text) {
-    const bool kept = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '@' ||
-                      c == '*' || c == '_' || c == '-' || c == '.' || c == '/';
-    if (kept) {
-      out += static_cast<char>(c);
-    } else {
-      out += '%';
-      out += hex[c >> 4];
-      out += hex[c & 15];
-    }
-  }
-  return out;
-}
+std::string MyTweet::encode(const std::string& text) { return pf::percentEncode(text, "@*_-./"); }
 
 std::string MyTweet::sharePage(const std::string& msg) const {
   return pf::hostUrl(domain, "/api_v1/tw_common.php?in_msg=") + encode(msg);

@@ -3,9 +3,6 @@
 
 #include <filesystem>
 #include <optional>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include "AppService.h"
 #include "app/wiring/AppServices.h"
@@ -22,18 +19,6 @@
 namespace {
 
 const std::string kInstall = "/install/dov_install.php";
-
-int closedPort() {
-  const int s = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  ::bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a);
-  socklen_t len = sizeof a;
-  ::getsockname(s, reinterpret_cast<sockaddr*>(&a), &len);
-  ::close(s);
-  return ntohs(a.sin_port);
-}
 
 class InstallReport : public ::testing::Test {
  protected:
@@ -144,7 +129,7 @@ TEST_F(InstallReport, AReportThatFailsChangesNothingAndTheNextStartReportsAnew) 
     firstStart();
     service.clearScripts();
     if (c.reply) service.script(kInstall, *c.reply);
-    const std::string host = c.reply ? service.host() : "127.0.0.1:" + std::to_string(closedPort());
+    const std::string host = c.reply ? service.host() : "127.0.0.1:" + std::to_string(appservice::closedPort());
     startProgram(host);
     const bool held = c.reply && c.reply->holdMs > 0;
     settle(held ? 50 : 5000);

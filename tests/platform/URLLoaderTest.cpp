@@ -1,9 +1,6 @@
 #include "platform/URLLoader.h"
 
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -17,19 +14,6 @@
 #include "Fixture.h"
 
 namespace {
-
-// A loopback port that nothing listens on.
-int closedPort() {
-  const int s = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  ::bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a);
-  socklen_t len = sizeof a;
-  ::getsockname(s, reinterpret_cast<sockaddr*>(&a), &len);
-  ::close(s);
-  return ntohs(a.sin_port);
-}
 
 class LoaderTest : public PlayerTest {
  protected:
@@ -103,7 +87,7 @@ TEST_F(LoaderTest, TheOutcomeFollowsTheReply) {
       {url("/r6"), pf::URLRequest::kDefaultMaxBytes, {"ioError"}},
       {url("/file"), pf::URLRequest::kDefaultMaxBytes, {"securityError"}},
       {"ftp://" + service.host() + "/x", pf::URLRequest::kDefaultMaxBytes, {"securityError"}},
-      {"http://127.0.0.1:" + std::to_string(closedPort()) + "/x", pf::URLRequest::kDefaultMaxBytes, {"ioError"}},
+      {"http://127.0.0.1:" + std::to_string(appservice::closedPort()) + "/x", pf::URLRequest::kDefaultMaxBytes, {"ioError"}},
       {url("/big"), pf::URLRequest::kDefaultMaxBytes, {"ioError"}},
       {url("/big"), 512 * 1024, {"status 200", "complete"}},
   };
@@ -171,7 +155,7 @@ TEST_F(LoaderTest, FailuresNameHostAndPathButNeverTheQuery) {
 }
 
 TEST_F(LoaderTest, LoopbackBypassesAProxy) {
-  ::setenv("http_proxy", ("http://127.0.0.1:" + std::to_string(closedPort())).c_str(), 1);
+  ::setenv("http_proxy", ("http://127.0.0.1:" + std::to_string(appservice::closedPort())).c_str(), 1);
   const Events got = fetch(pf::URLRequest(url("/fw-dov")));
   ::unsetenv("http_proxy");
   EXPECT_EQ(got, (Events{"status 200", "complete"}));

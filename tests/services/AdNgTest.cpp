@@ -91,7 +91,7 @@ TEST_F(AdNgTest, AttemptsFollowTheTimeOutAndTheRetryTicks) {
     freshStore();
     clock->setRun(0);
     const std::string name = c.host;
-    const std::string host = name == "refusing" ? "127.0.0.1:" + std::to_string(closedPort())
+    const std::string host = name == "refusing" ? "127.0.0.1:" + std::to_string(appservice::closedPort())
                                                 : service.host();
     if (name == "answering") service.script(kList, reply(200, "a"));
     AD_NG ng(host, *main);

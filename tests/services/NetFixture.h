@@ -1,27 +1,11 @@
 #pragma once
 
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include "AppService.h"
 #include "core/SpineFixture.h"
 #include "platform/Extension.h"
 #include "platform/RemoteNotifier.h"
 #include "platform/URLLoader.h"
-
-// A loopback port that nothing listens on: connections are refused at once.
-inline int closedPort() {
-  const int s = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  ::bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a);
-  socklen_t len = sizeof a;
-  ::getsockname(s, reinterpret_cast<sockaddr*>(&a), &len);
-  ::close(s);
-  return ntohs(a.sin_port);
-}
 
 // The core's test spine with an app service on the loopback interface and a clean network,
 // notifier and extension state.

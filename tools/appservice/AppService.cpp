@@ -1,12 +1,17 @@
 #include "AppService.h"
 
 #include <httplib.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <thread>
+
+#include "platform/TextMarkup.h"
 
 namespace appservice {
 
@@ -202,16 +207,11 @@ std::string AppService::logLine(const Request& r) {
 
 std::string AppService::escapeHtml(const std::string& text) {
   std::string out;
-  out.reserve(text.size());
-  for (char c : text) {
-    switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      case '\'': out += "&#39;"; break;
-      case '\n': out += "<br>"; break;
-      default: out += c;
+  for (const char c : pf::markup::escape(text, true)) {
+    if (c == '\n') {
+      out += "<br>";
+    } else {
+      out += c;
     }
   }
   return out;
@@ -254,6 +254,22 @@ std::pair<int, std::string> AppService::pageFor(const Request& r) const {
   }
   if (p == "/fw-" + prefix) return {200, page("APP", "<h1>ルームメイト日和</h1>")};
   return {404, page("404 Not Found", "<h1>404 Not Found</h1>")};
+}
+
+int closedPort() {
+  const int s = ::socket(AF_INET, SOCK_STREAM, 0);
+  if (s < 0) return 0;
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t len = sizeof a;
+  int port = 0;
+  if (::bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 &&
+      ::getsockname(s, reinterpret_cast<sockaddr*>(&a), &len) == 0) {
+    port = ntohs(a.sin_port);
+  }
+  ::close(s);
+  return port;
 }
 
 }  // namespace appservice

@@ -71,6 +71,7 @@ class AppService {
 
   // The page the service shows for a path when nothing is scripted (status 404 when unknown).
   std::pair<int, std::string> pageFor(const Request& r) const;
+  // Text for a page: & < > " escaped, line feeds as <br>.
   static std::string escapeHtml(const std::string& text);
 
  private:
@@ -79,5 +80,8 @@ class AppService {
   int port_ = 0;
   std::string listenHost_;
 };
+
+// A loopback port that nothing listens on (connections to it are refused), or 0.
+int closedPort();
 
 }  // namespace appservice
