@@ -48,7 +48,8 @@ std::vector<EffectTag> EffectTag::parse(std::string_view cell) {
   }
   const auto& words = CharacterCode::words();
   for (std::size_t i = 0; i < words.size(); ++i) {
-    const std::string opener = "<" + std::string(words[i].word);
+    std::string opener(1, '<');
+    opener += words[i].word;
     if (const auto end = openerEnd(cell, opener, false); end != std::string_view::npos) {
       const int n = valueOf(cell, end, "C>");
       tags.push_back({K::Portrait, n, CharacterCode{static_cast<int>(i), n}});
