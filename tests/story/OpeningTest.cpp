@@ -81,6 +81,7 @@ TEST_F(Opening, TheCoverFadesForAHundredFramesWhileTapsDoNothing) {
 
 TEST_F(Opening, PlaysTheShippedOpeningIntoTheHub) {
   startStory();
+  const pf::Value saveBefore = data();
   OpScene& op = enterOpening();
   ASSERT_EQ(op.kaiwaArray.size(), 21u);
   EXPECT_EQ(op.backgroundPicture()->bitmapData(), art("haikei_7")) << "row 0's background from the start";
@@ -142,6 +143,7 @@ TEST_F(Opening, PlaysTheShippedOpeningIntoTheHub) {
   EXPECT_EQ(shown(), rowText(19));
   EXPECT_EQ(tune(), "") << "_remove stopped the tune";
   EXPECT_GE(storyAds->stops, 1);
+  EXPECT_TRUE(data() == saveBefore) << "the opening writes nothing";
 
   // The backlog holds every row; the heroine's name stands out, no man's name is cyan.
   const std::string log = op.back_log->log_txt->htmlText();

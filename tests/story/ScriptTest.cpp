@@ -10,6 +10,7 @@
 #include "story/EffectTag.h"
 #include "story/ScriptRow.h"
 #include "story/StoryPortrait.h"
+#include "story/TextWrite.h"
 
 namespace {
 
@@ -324,4 +325,54 @@ TEST_F(Script, ARowsPortraitTagsActInOrderWithTheZoomLast) {
   man.applyTags(EffectTag::parse("<PYUA1C><kakudai>"), 1, 2, bitmaps);
   EXPECT_FALSE(man.fading());
   EXPECT_FALSE(man.zoomed());
+}
+
+TEST_F(Script, ThePanelHoldsAStoryLineAndTakesTheTaps) {
+  auto op = pf::ArtLibrary::shared().createClip("OpScene");
+  ASSERT_TRUE(op);
+  ConversationPanel panel(op->child<pf::MovieClip>("kaiwabu"));
+  ASSERT_TRUE(panel.kaiwa_txt && panel.textwindow && panel.name_txt && panel.tap_ok && panel.backLog_btn &&
+              panel.tw_btn && panel._touch_erea);
+  for (const char* part : {"_haikei", "fadeMC", "skip_btn"}) EXPECT_TRUE(op->getChildByName(part)) << part;
+  EXPECT_EQ(panel.clip->totalFrames(), 6);
+  EXPECT_EQ(panel.textwindow->totalFrames(), 2);
+  TextWrite w(panel.kaiwa_txt);
+  EXPECT_EQ(w.defaultSize(), 24);
+  EXPECT_EQ(w.linesNeeded("あいうえおかきくけこさしすせそたちつてとな"), 1) << "21 full-width characters a line";
+
+  // The "<big>" row of episode 2 wraps to three lines at 37, and they fit the field.
+  const auto rows = ScriptRow::readAll(tables().getEndingTxt(2), ScriptRow::Layout::Ending, "end_1.txt");
+  auto big = std::find_if(rows.begin(), rows.end(), [](const ScriptRow& r) { return r.tags() == "<big>"; });
+  ASSERT_NE(big, rows.end());
+  w.setFontSize(37);
+  w.addText(big->view(kNames, tables()).typed);
+  w.writeStart();
+  w.textAllWrite();
+  EXPECT_EQ(w._lineNum(), 3);
+  EXPECT_LE(panel.kaiwa_txt->textHeight(), panel.kaiwa_txt->boxHeight() - 2 * pf::TextField::kGutter);
+
+  // The tap area takes taps over the window; the tap mark lets them through.
+  pf::runtime().stage().addChild(op);
+  op->getChildByName("fadeMC")->setVisible(false);
+  const pf::Rect mark = panel.tap_ok->getBounds(nullptr);
+  for (const pf::Point p : {pf::Point{320, 765}, pf::Point{mark.x + mark.width / 2, mark.y + mark.height / 2}}) {
+    EXPECT_EQ(pf::runtime().stage().hitTarget(p.x, p.y), panel._touch_erea);
+  }
+  op->removeFromParent();
+
+  auto log = pf::ArtLibrary::shared().createClip("backLogPop");
+  ASSERT_TRUE(log);
+  for (const char* part : {"_container", "_masker", "back_btn"}) EXPECT_TRUE(log->getChildByName(part)) << part;
+  EXPECT_EQ(log->getChildByName("_area")->alpha(), 0);
+  EXPECT_TRUE(pf::ArtLibrary::shared().isBitmap("twetter_img"));
+}
+
+TEST_F(Script, TagValuesThatNameNothingShowNothing) {
+  EXPECT_EQ(main->bitmapDataMaster->getHaikei(EffectTag::parse("<STxH>")[0].value), nullptr);
+  auto f = std::make_shared<pf::TextField>(540, 115);
+  TextWrite w(f);
+  applyTextSize(w, EffectTag::parse("<small>"), 20);
+  EXPECT_NE(w.linePrefix().find("size=\"20\""), std::string::npos);
+  applyTextSize(w, EffectTag::parse("none"), 20);
+  EXPECT_NE(w.linePrefix().find("size=\"24\""), std::string::npos);
 }
