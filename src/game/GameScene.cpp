@@ -33,13 +33,20 @@ bool playing(const std::shared_ptr<T>& overlay) {
   return overlay && overlay->stat == 1;
 }
 
+// An overlay made by the hub is named after its field, so scripted runs can reach it by path.
+template <class T>
+std::shared_ptr<T> named(std::shared_ptr<T> overlay, const char* name) {
+  overlay->setName(name);
+  return overlay;
+}
+
 // A conversation player: made once (parked off-screen, added, given the hub), then raised,
 // started and brought to the origin at every call.
 template <class Player>
-void startPlayer(GameScene& hub, std::shared_ptr<Player>& player, const HubRole<Player>& role, int type, int no,
-                 int num) {
+void startPlayer(GameScene& hub, std::shared_ptr<Player>& player, const HubRole<Player>& role, const char* name,
+                 int type, int no, int num) {
   if (!player) {
-    player = role();
+    player = named(role(), name);
     player->setX(kParkedX);
     hub.addChild(player);
     player->_init(hub);
@@ -90,7 +97,7 @@ void GameScene::_start() {
 void GameScene::_openSelect() {
   if (main->pro->hinan_human != 0) return;
   if (!select_scene) {
-    select_scene = hubParts().selectScene();
+    select_scene = named(hubParts().selectScene(), "select_scene");
     select_scene->setX(kParkedX);
     addChild(select_scene);
     select_scene->_init(*this);
@@ -220,7 +227,7 @@ void GameScene::_active() {
 // Operations -------------------------------------------------------------------------------------
 
 void GameScene::kaiwa_start(int _type, int _no, int _num) {
-  startPlayer(*this, mini_kaiwa, hubParts().miniKaiwa, _type, _no, _num);
+  startPlayer(*this, mini_kaiwa, hubParts().miniKaiwa, "mini_kaiwa", _type, _no, _num);
 }
 
 void GameScene::kaiwa_finish() {
@@ -229,7 +236,7 @@ void GameScene::kaiwa_finish() {
 }
 
 void GameScene::_open_replayKaiwa(int _type, int _no, int _num) {
-  startPlayer(*this, replay_kaiwa, hubParts().replayKaiwa, _type, _no, _num);
+  startPlayer(*this, replay_kaiwa, hubParts().replayKaiwa, "replay_kaiwa", _type, _no, _num);
 }
 
 void GameScene::_openTree() {
@@ -275,7 +282,7 @@ void GameScene::stopTreeFades() {
 
 void GameScene::_open_setting() {
   if (!settei_pop) {
-    settei_pop = std::make_shared<setteiPop>();
+    settei_pop = named(std::make_shared<setteiPop>(), "settei_pop");
     addChild(settei_pop);
     settei_pop->_init(*this);
   }
@@ -291,14 +298,14 @@ void GameScene::_open_name() {
 }
 
 void GameScene::open_setumei() {
-  if (!tyuto_asobi) tyuto_asobi = tyutoAsobi::create(*this);
+  if (!tyuto_asobi) tyuto_asobi = named(tyutoAsobi::create(*this), "tyuto_asobi");
   addChild(tyuto_asobi);
   tyuto_asobi->_start();
 }
 
 void GameScene::_open_fade() {
   if (!fadeMC) {
-    fadeMC = std::make_shared<treeRectanAd>();
+    fadeMC = named(std::make_shared<treeRectanAd>(), "fadeMC");
     addChild(fadeMC);
     fadeMC->_init(*this);
   }
@@ -325,7 +332,7 @@ void GameScene::heya_reloadHitori() { heyaScene->_reloadNewHitori(); }
 void GameScene::open_review() {
   pf::Value& data = main->so->data;
   if (data["reviewPop"].toInt() == 0 && data["saw_asobikata"].toInt() == 1) {
-    review_pop = std::make_shared<reviewPop>();
+    review_pop = named(std::make_shared<reviewPop>(), "review_pop");
     // Just beneath the topmost child, or beneath the rectangle-ad layer and the topmost.
     const int index = numChildren() - (rectanAdCheck() ? 2 : 1);
     addChildAt(review_pop, std::max(0, index));
@@ -333,7 +340,7 @@ void GameScene::open_review() {
     data["reviewPop"] = 1;
     main->so->flush();
   } else if (data["saw_asobikata"].toInt() == 0) {
-    tyuto_asobi = tyutoAsobi::create(*this);
+    tyuto_asobi = named(tyutoAsobi::create(*this), "tyuto_asobi");
     addChild(tyuto_asobi);
     data["saw_asobikata"] = 1;
     main->so->flush();
