@@ -11,6 +11,7 @@
 #include "game/HeyaScene.h"
 #include "game/HubParts.h"
 #include "game/Input_Pop.h"
+#include "game/edResetPop.h"
 #include "game/setteiPop.h"
 #include "game/tyutoAsobi.h"
 #include "platform/ArtLibrary.h"
@@ -171,6 +172,10 @@ void GameScene::_remove() {
   if (review_pop) {
     review_pop->_remove();
     removeChild(review_pop.get());
+  }
+  if (ed_resetPop) {
+    ed_resetPop->_remove();
+    removeChild(ed_resetPop.get());
   }
   heyaScene->_remove();
   treeScene->_remove_event();
@@ -353,13 +358,20 @@ bool GameScene::tutAru() const { return shown(tyuto_asobi) || shown(review_pop);
 bool GameScene::rectanAdCheck() const { return shown(fadeMC); }
 bool GameScene::movie_check_noReplay() const { return shown(mini_kaiwa); }
 bool GameScene::start_check() const {
-  return shown(mini_kaiwa) || shown(replay_kaiwa) || shown(settei_pop) || shown(review_pop);
+  return shown(mini_kaiwa) || shown(replay_kaiwa) || shown(settei_pop) || shown(review_pop) || shown(ed_resetPop);
 }
 bool GameScene::movie_check() const { return shown(mini_kaiwa) || shown(replay_kaiwa); }
 bool GameScene::_kaiwa_selectMaeCheck() const { return !shown(mini_kaiwa); }
 int GameScene::_kaiwa_stat() const { return mini_kaiwa ? mini_kaiwa->_is_stat() : 0; }
 
 // Operations that nothing calls -----------------------------------------------------------------
+
+void GameScene::_reset_open() {
+  // The hub has nothing to do after a confirmed reset, so the popup gets no owner.
+  if (!ed_resetPop) ed_resetPop = named(std::make_shared<edResetPop>(), "ed_resetPop");
+  addChild(ed_resetPop);
+  ed_resetPop->_open();
+}
 
 void GameScene::review_end() {
   if (shown(review_pop)) review_pop->_close();

@@ -20,6 +20,7 @@ class reviewPop;
 class treeRectanAd;
 class IFAd;
 class Input_Pop;
+class edResetPop;
 
 // The top-level scene of play. It holds the room, the personality tree and the name keyboard
 // as parts of its art, shows man selection while no man is chosen, creates the other
@@ -72,6 +73,7 @@ class GameScene : public SceneClip, public IFRectanAdOwner, public IFReviewPopOw
   int _get_endNo() const { return 0; }
 
   // Operations that nothing calls.
+  void _reset_open();
   void review_end();
   void _stopFade();
   void uePop_end();
@@ -91,6 +93,7 @@ class GameScene : public SceneClip, public IFRectanAdOwner, public IFReviewPopOw
   std::shared_ptr<tyutoAsobi> tyuto_asobi;
   std::shared_ptr<reviewPop> review_pop;
   std::shared_ptr<treeRectanAd> fadeMC;
+  std::shared_ptr<edResetPop> ed_resetPop;
 
   // Tree transitions since the last interstitial request.
   int interAdCnt = 0;

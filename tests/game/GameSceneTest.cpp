@@ -1,6 +1,7 @@
 // The game hub: its start, frame step, game clock, tree transitions, suspension and overlays.
 #include "HubFixture.h"
 #include "game/HeyaScene.h"
+#include "game/edResetPop.h"
 #include "game/tyutoAsobi.h"
 #include "services/reviewPop.h"
 #include "services/treeRectanAd.h"
@@ -262,6 +263,7 @@ TEST_F(HubTest, QueriesReadTheOverlaysShown) {
       {"replay", [](GameScene& h) { h._open_replayKaiwa(1, 1, 1); }, false, false, true, true, true},
       {"settings", [](GameScene& h) { h._open_setting(); }, false, false, true, false, true},
       {"how to play", [](GameScene& h) { h.open_setumei(); }, true, false, false, false, true},
+      {"reset confirmation", [](GameScene& h) { h._reset_open(); }, false, false, true, false, true},
   };
   playSave();
   data()["saw_asobikata"] = 1;
@@ -299,4 +301,8 @@ TEST_F(HubTest, TheUncalledOperations) {
   hub->_stopFade();
   EXPECT_FALSE(hub->fadeMC->visible());
   EXPECT_TRUE(footer().started);
+  hub->_reset_open();
+  EXPECT_EQ(hub->getChildIndex(hub->ed_resetPop.get()), hub->numChildren() - 1);
+  hub->_remove();
+  EXPECT_EQ(hub->ed_resetPop->parent(), nullptr);
 }
