@@ -31,6 +31,7 @@ OpScene::OpScene() : main(*Main::getInstance()) {
   if (panel_.clip) panel_.clip->setY(panel_.clip->y() + hosei);
 
   back_log = std::make_shared<backLogPop>();
+  back_log->setName("back_log");
   back_log->setPosition(backLogPop::kParkedX, 0);
   addChild(back_log);
   back_log->setVisible(false);
