@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "platform/Bitmap.h"
 #include "platform/Stage.h"
 
 namespace pf {
@@ -28,6 +29,21 @@ void drawStage(Stage& stage, DrawContext& ctx) {
   base.clip = kUnclipped;
   drawTree(stage, ctx, base);
   for (const auto& overlay : stage.overlays()) overlay->drawOverlay(ctx);
+}
+
+void DrawList::record(Stage& stage, double deviceScale) {
+  deviceScale_ = deviceScale;
+  quads_.clear();
+  drawStage(stage, *this);
+}
+
+void DrawList::replay(DrawContext& ctx) const {
+  for (const Quad& q : quads_) ctx.drawBitmap(*q.bitmap, q.src, q.toStage, q.alpha, q.color, q.clip);
+}
+
+void DrawList::drawBitmap(const BitmapData& bitmap, const Rect& src, const Matrix& toStage, double alpha,
+                          const ColorTransform& color, const Rect& clip) {
+  quads_.push_back({&bitmap, bitmap.id(), bitmap.version(), src, toStage, alpha, color, clip});
 }
 
 namespace {

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <cstdint>
+#include <vector>
+
 #include "platform/DisplayObject.h"
 
 namespace pf {
@@ -17,6 +20,51 @@ void drawStage(Stage& stage, DrawContext& ctx);
 // visibility, transparency and masks count as they do for drawing. Empty when nothing of it
 // shows.
 Rect drawnBounds(DisplayObject& obj);
+
+// One frame's drawing as the walk hands it to a back end: every quad in painter's order, with
+// the bitmap it shows (its identity and version), the part, where (the matrix), how (alpha
+// and colour transform) and inside which clip. Whatever changes on screen (a transform, alpha,
+// visibility, colour, a text, a bitmap replaced or modified, children added, removed or
+// reordered, masks) changes the list, and a change that shows nothing (inside a hidden
+// subtree) does not; so a window that shows one frame need not draw the next if the two
+// lists are equal.
+//
+// The quads point at the bitmaps the tree holds: replay a list before the tree changes.
+class DrawList final : public DrawContext {
+ public:
+  explicit DrawList(double deviceScale = 1) : deviceScale_(deviceScale) {}
+
+  // Records the stage's drawing, replacing what was held.
+  void record(Stage& stage, double deviceScale);
+  // Draws the recorded quads into a back end.
+  void replay(DrawContext& ctx) const;
+  std::size_t size() const { return quads_.size(); }
+  bool operator==(const DrawList& other) const {
+    return deviceScale_ == other.deviceScale_ && quads_ == other.quads_;
+  }
+
+  void drawBitmap(const BitmapData& bitmap, const Rect& src, const Matrix& toStage, double alpha,
+                  const ColorTransform& color, const Rect& clip) override;
+  double deviceScale() const override { return deviceScale_; }
+
+ private:
+  struct Quad {
+    const BitmapData* bitmap;
+    uint64_t id;
+    uint64_t version;
+    Rect src;
+    Matrix toStage;
+    double alpha;
+    ColorTransform color;
+    Rect clip;
+    bool operator==(const Quad& o) const {
+      return id == o.id && version == o.version && src == o.src && toStage == o.toStage && alpha == o.alpha &&
+             color == o.color && clip == o.clip;
+    }
+  };
+  double deviceScale_;
+  std::vector<Quad> quads_;
+};
 
 // The clip of the whole drawing: large enough for any margin, small enough to stay exact.
 inline constexpr Rect kUnclipped{-1e7, -1e7, 2e7, 2e7};

@@ -182,11 +182,17 @@ void WindowBackend::updateLayout(const Stage& stage) {
 
 void WindowBackend::render(Stage& stage) {
   updateLayout(stage);
+  frame_.record(stage, box_.scale);
+  const bool sameBox = box_.scale == shownBox_.scale && box_.offsetX == shownBox_.offsetX && box_.offsetY == shownBox_.offsetY;
+  if (!needsRedraw_ && sameBox && frame_ == shown_) return;  // the window shows this already
   context_->beginFrame(box_, options_.clearArgb);
-  drawStage(stage, *context_);
+  frame_.replay(*context_);
   context_->endFrame();
   SDL_RenderPresent(renderer_);
+  std::swap(frame_, shown_);
+  shownBox_ = box_;
   needsRedraw_ = false;
+  ++framesShown_;
 }
 
 void WindowBackend::drawEachFrame() {

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/DisplayWalk.h"
 #include "platform/sdl/SdlDraw.h"
 
 struct SDL_Window;
@@ -58,8 +59,11 @@ class WindowBackend {
   WindowBackend(const WindowBackend&) = delete;
   WindowBackend& operator=(const WindowBackend&) = delete;
 
-  // Draws the stage and shows it.
+  // Draws the stage and shows it, unless the window already shows exactly that drawing (the
+  // same quads at the same size) and nothing asked for a redraw.
   void render(Stage& stage);
+  // Frames drawn and shown so far (frames that changed nothing are not).
+  uint64_t framesShown() const { return framesShown_; }
   // Draws every frame the runtime steps (installs its draw hook until destruction).
   void drawEachFrame();
   // Window size changes, input and life-cycle events.
@@ -82,6 +86,10 @@ class WindowBackend {
   Letterbox box_;
   bool hooked_ = false;
   bool needsRedraw_ = true;
+  DrawList frame_;  // the drawing of the frame being made
+  DrawList shown_;  // and of the one the window shows
+  Letterbox shownBox_;
+  uint64_t framesShown_ = 0;
 };
 
 }  // namespace pf::sdl
