@@ -69,6 +69,9 @@ TEST_F(LoaderTest, TheOutcomeFollowsTheReply) {
   missing.status = 404;
   broken.status = 500;
   service.script("/big", big);
+  appservice::Reply dripped = big;  // in pieces, without a length
+  dripped.dripBytes = 64 * 1024;
+  service.script("/drip", dripped);
   service.script("/r5", redirect5);
   service.script("/r6", redirect6);
   service.script("/file", toFile);
@@ -90,6 +93,8 @@ TEST_F(LoaderTest, TheOutcomeFollowsTheReply) {
       {"http://127.0.0.1:" + std::to_string(appservice::closedPort()) + "/x", pf::URLRequest::kDefaultMaxBytes, {"ioError"}},
       {url("/big"), pf::URLRequest::kDefaultMaxBytes, {"ioError"}},
       {url("/big"), 512 * 1024, {"status 200", "complete"}},
+      {url("/drip"), pf::URLRequest::kDefaultMaxBytes, {"ioError"}},
+      {url("/drip"), 512 * 1024, {"status 200", "complete"}},
   };
   for (const auto& c : cases) {
     pf::URLRequest r(c.address);

@@ -99,15 +99,22 @@ AppService::AppService(std::string appPrefix) : impl_(std::make_unique<Impl>()) 
     out.status = status;
     for (const auto& [k, v] : reply.headers) out.set_header(k, v);
     if (reply.dripBytes > 0) {
+      // Chunked, without a length: the client learns the size only as the pieces come.
       auto text = std::make_shared<std::string>(std::move(body));
+      auto sent = std::make_shared<std::size_t>(0);
       const std::size_t piece = static_cast<std::size_t>(reply.dripBytes);
       const int gap = reply.dripMs;
-      out.set_content_provider(text->size(), reply.contentType,
-                               [this, text, piece, gap](std::size_t offset, std::size_t, httplib::DataSink& to) {
-                                 if (offset > 0 && gap > 0 && !impl_->hold(gap)) return false;
-                                 const std::size_t n = std::min(piece, text->size() - offset);
-                                 return to.write(text->data() + offset, n);
-                               });
+      out.set_chunked_content_provider(reply.contentType, [this, text, sent, piece, gap](std::size_t, httplib::DataSink& to) {
+        if (*sent >= text->size()) {
+          to.done();
+          return true;
+        }
+        if (*sent > 0 && gap > 0 && !impl_->hold(gap)) return false;
+        const std::size_t n = std::min(piece, text->size() - *sent);
+        if (!to.write(text->data() + *sent, n)) return false;
+        *sent += n;
+        return true;
+      });
       return;
     }
     out.set_content(body, reply.contentType);
