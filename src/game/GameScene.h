@@ -71,6 +71,11 @@ class GameScene : public SceneClip, public IFRectanAdOwner, public IFReviewPopOw
   int _kaiwa_stat() const;
   // The hub's current ending; none is ever pending until the hub hosts endings.
   int _get_endNo() const { return 0; }
+  // Whether the last evolution of this hub obtained the look it reached for the first time;
+  // false before any evolution of this hub (nothing evolves the man until the hub's
+  // evolution step is built).
+  bool _konkai_new() const { return konkaiNew; }
+  bool konkaiNew = false;
 
   // Operations that nothing calls.
   void _reset_open();

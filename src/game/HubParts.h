@@ -8,6 +8,7 @@
 #include "game/IFMiniKaiwa.h"
 #include "game/IFReplayKaiwa.h"
 #include "game/IFSelectScene.h"
+#include "game/IFSinkaEffect.h"
 #include "game/IFTreeScene.h"
 
 // One entry of the table: how to make the part that plays a role. Calling it makes a new part;
@@ -42,6 +43,7 @@ struct HubParts {
   HubRole<IFReplayKaiwa> replayKaiwa{"replayKaiwa"};
   HubRole<IFSelectScene> selectScene{"SelectScene"};
   HubRole<IFTreeScene> treeScene{"TreeScene"};
+  HubRole<IFSinkaEffect> sinkaEffect{"sinkaEffect"};
 };
 
 // The program's table: filled once by the wiring before the first scene is built; tests fill
