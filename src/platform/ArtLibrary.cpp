@@ -557,4 +557,20 @@ DisplayObjectPtr placeInHolder(DisplayObjectContainer& root, std::string_view pa
   return element;
 }
 
+bool showInHolder(DisplayObjectContainer& root, std::string_view path, std::shared_ptr<Bitmap>& picture,
+                  BitmapDataPtr bitmap) {
+  if (!picture) {
+    auto holder = std::dynamic_pointer_cast<DisplayObjectContainer>(root.getChildByPath(path));
+    if (!holder) {
+      std::cerr << "art: no holder \"" << path << "\" to show a picture in\n";
+      return false;
+    }
+    holder->removeChildren();
+    picture = std::make_shared<Bitmap>();
+    holder->addChild(picture);
+  }
+  picture->setBitmapData(std::move(bitmap));
+  return true;
+}
+
 }  // namespace pf

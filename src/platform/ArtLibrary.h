@@ -122,4 +122,11 @@ std::shared_ptr<T> placeInHolder(DisplayObjectContainer& root, std::string_view 
   return placeInHolder(root, path, DisplayObjectPtr(element)) ? element : nullptr;
 }
 
+// Shows a shared bitmap in the art's holder at `path` below `root` as one picture at the
+// holder's origin: the first call empties the holder and adds `picture` there; later calls only
+// give `picture` the new bitmap. A null bitmap shows nothing. False, with a line on stderr and
+// nothing changed, while no picture is placed and the path names no container.
+bool showInHolder(DisplayObjectContainer& root, std::string_view path, std::shared_ptr<Bitmap>& picture,
+                  BitmapDataPtr bitmap);
+
 }  // namespace pf

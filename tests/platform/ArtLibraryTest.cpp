@@ -254,3 +254,34 @@ TEST_F(Art, ACodePartTakesTheHoldersPlace) {
   EXPECT_EQ(placeInHolder(room, "header.nothing", std::make_shared<Sprite>()), nullptr);
   EXPECT_THAT(::testing::internal::GetCapturedStderr(), HasSubstr("header.nothing"));
 }
+
+TEST_F(Art, AHolderShowsOnePictureAtItsOriginWhoseBitmapLaterCallsExchange) {
+  Sprite root;
+  auto holder = std::make_shared<Sprite>();
+  holder->setName("_hito");
+  holder->setPosition(-55, -55);
+  holder->addChild(std::make_shared<Sprite>());  // what the art drew there
+  root.addChild(holder);
+  auto first = std::make_shared<BitmapData>(4, 4), second = std::make_shared<BitmapData>(2, 2);
+
+  std::shared_ptr<Bitmap> picture;
+  EXPECT_TRUE(showInHolder(root, "_hito", picture, first));
+  ASSERT_TRUE(picture);
+  ASSERT_EQ(holder->numChildren(), 1);
+  EXPECT_EQ(holder->getChildAt(0), picture);
+  EXPECT_EQ(picture->x(), 0);
+  EXPECT_EQ(picture->bitmapData(), first);
+  const auto placed = picture;
+  EXPECT_TRUE(showInHolder(root, "_hito", picture, second));
+  EXPECT_EQ(picture, placed);
+  EXPECT_EQ(holder->numChildren(), 1);
+  EXPECT_EQ(picture->bitmapData(), second);
+  EXPECT_TRUE(showInHolder(root, "_hito", picture, nullptr));
+  EXPECT_EQ(picture->bitmapData(), nullptr);
+
+  std::shared_ptr<Bitmap> none;
+  ::testing::internal::CaptureStderr();
+  EXPECT_FALSE(showInHolder(root, "_sen", none, first));
+  EXPECT_THAT(::testing::internal::GetCapturedStderr(), HasSubstr("_sen"));
+  EXPECT_FALSE(none);
+}
