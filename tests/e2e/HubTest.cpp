@@ -8,6 +8,9 @@
 #include "game/IFTreeScene.h"
 #include "game/Input_Pop.h"
 #include "game/tyutoAsobi.h"
+#include "progress/kaihouHenka.h"
+#include "progress/sinkaEffect.h"
+#include "progress/sinkaEffectZenhan.h"
 
 class Hub : public Program {
  protected:
@@ -80,4 +83,21 @@ TEST_F(Hub, WithNoManChosenTheSelectionStandInPlaysTheRoomTune) {
   EXPECT_EQ(hub.getChildIndex(hub.select_scene.get()), hub.numChildren() - 1);
   EXPECT_EQ(tune(), "heya_bgm");
   EXPECT_EQ(hub.heyaScene->parentMC, nullptr);
+}
+
+// The conversation player reaches the evolution effect through the program's part table; the
+// effect takes the hub from the player, for the reached node's question whether the look is new.
+TEST_F(Hub, TheProgramsEvolutionEffectTakesTheHubThroughTheConversationPlayer) {
+  GameScene& hub = enter(2);
+  hub.kaiwa_start(2, 1, 3);
+  ASSERT_TRUE(hub.mini_kaiwa);
+  auto* owner = dynamic_cast<IFSinkaEffectOwner*>(hub.mini_kaiwa.get());
+  ASSERT_TRUE(owner);
+  auto effect = std::dynamic_pointer_cast<sinkaEffect>(hubParts().sinkaEffect());
+  ASSERT_TRUE(effect);
+  hub.mini_kaiwa->addChild(effect);
+  effect->_init(*owner);
+  effect->_set_map(1, 2);
+  ASSERT_TRUE(effect->zenhanMC);
+  EXPECT_EQ(effect->zenhanMC->cap2->hihiOzirentMC, &hub);
 }

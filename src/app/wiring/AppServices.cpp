@@ -9,6 +9,7 @@
 #include "platform/LifeCycle.h"
 #include "progress/BadResetScene.h"
 #include "progress/SelectScene.h"
+#include "progress/sinkaEffect.h"
 #include "progress/TreeScene.h"
 #include "progress/TudukeruScene.h"
 #include "services/AdManager.h"
@@ -64,6 +65,7 @@ HubParts appHubParts() {
   p.replayKaiwa = makes<replayKaiwa>();
   p.selectScene = makes<SelectScene>();
   p.treeScene = makes<TreeScene>();
+  p.sinkaEffect = makes<sinkaEffect>();
   return p;
 }
 
