@@ -204,8 +204,8 @@ TEST_F(Evolution, WhileItShowsTheBackdropTakesEveryTapOverTheWholeDisplay) {
   }
   EXPECT_EQ(effect().stat, 4);
   EXPECT_EQ(conversation->textTaps, 1);
-  // The stage's corners and the margins of taller or wider screens.
-  const pf::Point probes[] = {{1, 1}, {639, 1}, {1, 959}, {639, 959}, {320, -200}, {320, 1159}, {-150, 480}, {790, 480}};
+  // The stage's corners and the margins of the tallest phones and of tablets.
+  const pf::Point probes[] = {{1, 1}, {639, 1}, {1, 959}, {639, 959}, {320, -550}, {320, 1509}, {-300, 480}, {939, 480}};
   for (const pf::Point& p : probes) EXPECT_EQ(pf::runtime().stage().hitTarget(p.x, p.y), conversation->effect) << p.x << "," << p.y;
 
   step(30);
