@@ -17,6 +17,9 @@ class Stage;
 class BitmapData;
 using DisplayObjectPtr = std::shared_ptr<DisplayObject>;
 
+// The clip of the whole drawing: large enough for any margin, small enough to stay exact.
+inline constexpr Rect kUnclipped{-1e7, -1e7, 2e7, 2e7};
+
 // What a back end offers the tree walk: textured quads in stage coordinates.
 class DrawContext {
  public:
@@ -28,6 +31,9 @@ class DrawContext {
   // The scale from stage units to device pixels; content rasterised on demand (shapes, text)
   // uses it to pick a sharp resolution.
   virtual double deviceScale() const { return 1.0; }
+  // The part of the stage plane the output shows (stage coordinates). What lies outside is
+  // never seen, so the walk neither rasterises nor draws it.
+  virtual Rect visibleArea() const { return kUnclipped; }
 };
 
 // The accumulated state of the walk at one element.
@@ -122,6 +128,9 @@ class DisplayObject : public EventDispatcher {
   virtual bool hitContent(Point /*local*/) const { return false; }
   // Draws this element's own content with the walk's state.
   virtual void drawContent(DrawContext& /*ctx*/, const DrawState& /*state*/) {}
+  // Whether this element's own content, drawn with `state`, paints every point of `area`
+  // (stage coordinates) fully opaque, so that nothing beneath it there can show.
+  virtual bool coversOpaquely(const DrawState& /*state*/, const Rect& /*area*/) const { return false; }
 
   // Whether the element can itself be the target of a pointer event (containers and text
   // fields); a hit on other content targets its nearest ancestor that can.

@@ -7,7 +7,12 @@
 
 namespace pf {
 
-void drawTree(DisplayObject& obj, DrawContext& ctx, const DrawState& parent) {
+namespace {
+
+// The walk of drawTree: calls `visit(obj, state)` for every element whose content may show, in
+// painter's order.
+template <class Visit>
+void walk(DisplayObject& obj, const DrawState& parent, Visit& visit) {
   if (!obj.visible() || obj.isMask()) return;
   DrawState s;
   s.alpha = parent.alpha * obj.alpha();
@@ -18,21 +23,47 @@ void drawTree(DisplayObject& obj, DrawContext& ctx, const DrawState& parent) {
   if (const auto& m = obj.mask()) s.clip = s.clip.intersection(m->getBounds(nullptr));
   if (s.clip.isEmpty()) return;
 
-  obj.drawContent(ctx, s);
+  // Content wholly outside the clip is never seen: it is neither rasterised nor drawn.
+  const Rect own = obj.contentBounds();
+  if (own.isEmpty() || !s.toStage.applyRect(own).intersection(s.clip).isEmpty()) visit(obj, s);
   if (DisplayObjectContainer* c = obj.asContainer()) {
-    for (int i = 0; i < c->numChildren(); ++i) drawTree(*c->getChildAt(i), ctx, s);
+    for (int i = 0; i < c->numChildren(); ++i) walk(*c->getChildAt(i), s, visit);
   }
+}
+
+bool inside(const Rect& inner, const Rect& outer) {
+  return inner.x >= outer.x && inner.y >= outer.y && inner.right() <= outer.right() && inner.bottom() <= outer.bottom();
+}
+
+}  // namespace
+
+void drawTree(DisplayObject& root, DrawContext& ctx, const DrawState& base) {
+  auto draw = [&](DisplayObject& obj, const DrawState& s) { obj.drawContent(ctx, s); };
+  walk(root, base, draw);
 }
 
 void drawStage(Stage& stage, DrawContext& ctx) {
   DrawState base;
-  base.clip = kUnclipped;
-  drawTree(stage, ctx, base);
+  base.clip = kUnclipped.intersection(ctx.visibleArea());
+  // What an opaque layer over the whole output hides is not drawn: find the last such layer,
+  // then draw from it on.
+  long count = 0, cover = 0;
+  auto find = [&](DisplayObject& obj, const DrawState& s) {
+    if (inside(base.clip, s.clip) && obj.coversOpaquely(s, base.clip)) cover = count;
+    ++count;
+  };
+  walk(stage, base, find);
+  count = 0;
+  auto draw = [&](DisplayObject& obj, const DrawState& s) {
+    if (count++ >= cover) obj.drawContent(ctx, s);
+  };
+  walk(stage, base, draw);
   for (const auto& overlay : stage.overlays()) overlay->drawOverlay(ctx);
 }
 
-void DrawList::record(Stage& stage, double deviceScale) {
+void DrawList::record(Stage& stage, double deviceScale, const Rect& visible) {
   deviceScale_ = deviceScale;
+  visible_ = visible;
   quads_.clear();
   drawStage(stage, *this);
 }

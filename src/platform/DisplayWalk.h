@@ -11,9 +11,11 @@ class Stage;
 
 // Draws the tree in painter's order: transforms compound down the tree, alpha multiplies,
 // colour transforms concatenate, masks intersect into a clip rectangle. Hidden elements,
-// mask elements and subtrees with nothing left to show are skipped.
+// mask elements and subtrees with nothing left to show are skipped, and so is the content of
+// an element that lies wholly outside the clip (the output's visible area and the masks).
 void drawTree(DisplayObject& root, DrawContext& ctx, const DrawState& base);
-// The tree, then the stage's overlays in their order.
+// The tree within the output's visible area, from the last opaque layer over all of it on
+// (what such a layer hides is not drawn), then the stage's overlays in their order.
 void drawStage(Stage& stage, DrawContext& ctx);
 
 // Stage-space bounds of what drawing the tree shows of `obj` and its subtree: the ancestors'
@@ -34,18 +36,20 @@ class DrawList final : public DrawContext {
  public:
   explicit DrawList(double deviceScale = 1) : deviceScale_(deviceScale) {}
 
-  // Records the stage's drawing, replacing what was held.
-  void record(Stage& stage, double deviceScale);
+  // Records the stage's drawing for an output that shows `visible` of the stage plane
+  // (stage coordinates), replacing what was held.
+  void record(Stage& stage, double deviceScale, const Rect& visible = kUnclipped);
   // Draws the recorded quads into a back end.
   void replay(DrawContext& ctx) const;
   std::size_t size() const { return quads_.size(); }
   bool operator==(const DrawList& other) const {
-    return deviceScale_ == other.deviceScale_ && quads_ == other.quads_;
+    return deviceScale_ == other.deviceScale_ && visible_ == other.visible_ && quads_ == other.quads_;
   }
 
   void drawBitmap(const BitmapData& bitmap, const Rect& src, const Matrix& toStage, double alpha,
                   const ColorTransform& color, const Rect& clip) override;
   double deviceScale() const override { return deviceScale_; }
+  Rect visibleArea() const override { return visible_; }
 
  private:
   struct Quad {
@@ -63,10 +67,8 @@ class DrawList final : public DrawContext {
     }
   };
   double deviceScale_;
+  Rect visible_ = kUnclipped;
   std::vector<Quad> quads_;
 };
-
-// The clip of the whole drawing: large enough for any margin, small enough to stay exact.
-inline constexpr Rect kUnclipped{-1e7, -1e7, 2e7, 2e7};
 
 }  // namespace pf

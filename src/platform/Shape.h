@@ -35,15 +35,22 @@ class Shape : public DisplayObject {
   // Exact figure geometry, so transparent parts outside a figure are never hit.
   bool hitContent(Point local) const override;
   void drawContent(DrawContext& ctx, const DrawState& state) override;
+  // A lone opaque rectangle, not turned, drawn opaque over the whole area.
+  bool coversOpaquely(const DrawState& state, const Rect& area) const override;
 
   // Rasterised figures at `scale` device pixels per local unit (cached per scale step).
   BitmapDataPtr raster(double scale) const;
+  // The figures over `area` (local units) in a w x h picture: the part of a shape magnified
+  // far past what the screen shows (kept while the same part shows at the same size).
+  BitmapDataPtr rasterPart(const Rect& area, int w, int h) const;
 
   static bool figureContains(const Figure& f, Point p);
 
  private:
   std::vector<Figure> figures_;
   mutable std::map<int, BitmapDataPtr> rasterCache_;  // by scale step
+  mutable Rect partArea_;
+  mutable BitmapDataPtr part_;
 };
 
 }  // namespace pf

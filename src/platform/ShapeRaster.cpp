@@ -17,6 +17,12 @@ int scaleStep(double scale) {
   return std::clamp(static_cast<int>(std::ceil(std::log2(scale))), -2, 3);
 }
 
+// The longest side of a raster, in pixels.
+constexpr int kMaxRasterSide = 4096;
+// A raster of more pixels than this is made only for the part that shows, when less than half
+// of the figure shows.
+constexpr double kPartPixels = 1 << 20;
+
 // Cache keys of the 1 x 1 pictures a lone rectangle is drawn with, its fill and its outline
 // (scale steps stay small).
 constexpr int kSolidKey = 1000;
@@ -185,6 +191,11 @@ std::unordered_map<RasterKey, std::weak_ptr<BitmapData>, RasterKeyHash>& sharedR
   return *rasters;
 }
 
+void clampTo(Interval& span, const Rect& area) {
+  span.x0 = std::clamp(span.x0, area.x, area.right());
+  span.x1 = std::clamp(span.x1, area.x, area.right());
+}
+
 bool isLoneRect(const std::vector<Shape::Figure>& figures) {
   return figures.size() == 1 && figures[0].kind == Shape::Kind::Rect;
 }
@@ -205,9 +216,18 @@ BitmapDataPtr Shape::raster(double scale) const {
   const double s = std::ldexp(1.0, step);
   const Rect b = contentBounds();
   if (b.isEmpty()) return nullptr;
-  const int w = std::clamp(static_cast<int>(std::ceil(b.width * s)), 1, 4096);
-  const int h = std::clamp(static_cast<int>(std::ceil(b.height * s)), 1, 4096);
-  // Pixels per local unit (below `s` when the size was capped).
+  const int w = std::clamp(static_cast<int>(std::ceil(b.width * s)), 1, kMaxRasterSide);
+  const int h = std::clamp(static_cast<int>(std::ceil(b.height * s)), 1, kMaxRasterSide);
+  BitmapDataPtr bmp = rasterPart(b, w, h);
+  // Forget rasters no shape holds any more before the table grows.
+  if (shared.size() >= 64 && shared.size() % 64 == 0) std::erase_if(shared, [](const auto& e) { return e.second.expired(); });
+  shared[std::move(key)] = bmp;
+  rasterCache_[step] = bmp;
+  return bmp;
+}
+
+BitmapDataPtr Shape::rasterPart(const Rect& b, int w, int h) const {
+  // Pixels per local unit.
   const double kx = w / b.width, ky = h / b.height;
   auto bmp = std::make_shared<BitmapData>(w, h);
   uint8_t* px = bmp->rgbaMutable();
@@ -229,6 +249,9 @@ BitmapDataPtr Shape::raster(double scale) const {
         const double ly = b.y + (y + (sy + 0.5) / kSub) / ky;
         spans.innerCount[sy] = rowIntervals(inner, ly, spans.inner[sy]);
         spans.outerCount[sy] = outlined ? rowIntervals(outer, ly, spans.outer[sy]) : 0;
+        // Cut to the picture, so rows of a magnified part that run across it all are alike.
+        for (int i = 0; i < spans.innerCount[sy]; ++i) clampTo(spans.inner[sy][static_cast<std::size_t>(i)], b);
+        for (int i = 0; i < spans.outerCount[sy]; ++i) clampTo(spans.outer[sy][static_cast<std::size_t>(i)], b);
       }
       uint8_t* row = px + static_cast<std::size_t>(y) * rowBytes;
       if (lone && y > y0 && spans == above) {
@@ -256,10 +279,6 @@ BitmapDataPtr Shape::raster(double scale) const {
       }
     }
   }
-  // Forget rasters no shape holds any more before the table grows.
-  if (shared.size() >= 64 && shared.size() % 64 == 0) std::erase_if(shared, [](const auto& e) { return e.second.expired(); });
-  shared[std::move(key)] = bmp;
-  rasterCache_[step] = bmp;
   return bmp;
 }
 
@@ -295,14 +314,53 @@ void Shape::drawContent(DrawContext& ctx, const DrawState& state) {
     quad(kSolidKey + 1, f.line, {in.right(), in.y, out.right() - in.right(), in.height});
     return;
   }
-  // Pick the raster for the on-screen scale, then map its pixels back onto the figure box.
   const double onScreen = std::sqrt(std::abs(m.determinant())) * ctx.deviceScale();
+  const Rect shown = m.applyRect(b).intersection(state.clip);
+  if (shown.isEmpty()) return;
+  // Only the part that shows is rasterised, at the scale it shows at, when less than half of
+  // the figure shows and a whole raster would be large, or magnified past the largest scale
+  // step (and so blurred).
+  const int step = scaleStep(onScreen);
+  const double s = std::ldexp(1.0, step);
+  const double whole = std::min(std::ceil(b.width * s), double(kMaxRasterSide)) *
+                       std::min(std::ceil(b.height * s), double(kMaxRasterSide));
+  const double shownArea = shown.width * shown.height * ctx.deviceScale() * ctx.deviceScale();
+  const double onScreenArea = b.width * b.height * onScreen * onScreen;
+  if (shownArea * 2 < onScreenArea && (whole > kPartPixels || onScreen > s)) {
+    const double margin = 1 / onScreen;  // a pixel more on each side, for smooth sampling at the edges
+    const Rect seen = m.inverted().applyRect(shown);
+    const Rect area = Rect{seen.x - margin, seen.y - margin, seen.width + 2 * margin, seen.height + 2 * margin}.intersection(b);
+    if (area.isEmpty()) return;
+    const int w = std::clamp(static_cast<int>(std::ceil(area.width * onScreen)), 1, kMaxRasterSide);
+    const int h = std::clamp(static_cast<int>(std::ceil(area.height * onScreen)), 1, kMaxRasterSide);
+    if (!part_ || !(partArea_ == area) || part_->width() != w || part_->height() != h) {
+      part_ = rasterPart(area, w, h);
+      partArea_ = area;
+    }
+    const Matrix pixelToLocal{area.width / w, 0, 0, area.height / h, area.x, area.y};
+    ctx.drawBitmap(*part_, {0, 0, double(w), double(h)}, pixelToLocal.then(m), state.alpha, state.color, state.clip);
+    return;
+  }
+  part_.reset();
+  // Pick the raster for the on-screen scale, then map its pixels back onto the figure box.
   BitmapDataPtr bmp = raster(onScreen);
   if (!bmp) return;
   const double sx = b.width / bmp->width(), sy = b.height / bmp->height();
   const Matrix pixelToLocal{sx, 0, 0, sy, b.x, b.y};
   ctx.drawBitmap(*bmp, {0, 0, double(bmp->width()), double(bmp->height())}, pixelToLocal.then(m), state.alpha,
                  state.color, state.clip);
+}
+
+bool Shape::coversOpaquely(const DrawState& state, const Rect& area) const {
+  if (!isLoneRect(figures_)) return false;
+  const Figure& f = figures_[0];
+  const bool outlined = (f.line >> 24) != 0 && f.lineWidth > 0;
+  if ((f.fill >> 24) != 0xFF || (outlined && (f.line >> 24) != 0xFF)) return false;
+  const Matrix& m = state.toStage;
+  const ColorTransform& c = state.color;
+  if (m.b != 0 || m.c != 0 || state.alpha < 1 || c.alphaMultiplier < 1 || c.alphaOffset < 0) return false;
+  const Rect r = m.applyRect(outlined ? inset(f, -f.lineWidth / 2).box : f.box);
+  return r.x <= area.x && r.y <= area.y && r.right() >= area.right() && r.bottom() >= area.bottom();
 }
 
 }  // namespace pf

@@ -10,6 +10,7 @@
 #include "Fixture.h"
 #include "app/DemoScene.h"
 #include "platform/Bitmap.h"
+#include "platform/DisplayWalk.h"
 #include "platform/Shape.h"
 #include "platform/sdl/Headless.h"
 
@@ -344,4 +345,121 @@ TEST_F(Render, DemoPngIsByteIdenticalAcrossRuns) {
   EXPECT_GT(first.size(), 1000u);
   EXPECT_EQ(first, bytes(files[1]));
   for (const auto& f : files) std::remove(f.c_str());
+}
+
+namespace {
+
+// Content that counts how often the walk draws it.
+class Counted : public DisplayObject {
+ public:
+  explicit Counted(Rect box) : box_(box) {}
+  Rect contentBounds() const override { return box_; }
+  void drawContent(DrawContext&, const DrawState&) override { ++draws; }
+  int draws = 0;
+
+ private:
+  Rect box_;
+};
+
+// A context that shows the stage's own 640 x 960 and records the pictures it is given.
+class Recorder : public DrawContext {
+ public:
+  void drawBitmap(const BitmapData& bitmap, const Rect&, const Matrix&, double, const ColorTransform&,
+                  const Rect&) override {
+    sizes.push_back({static_cast<double>(bitmap.width()), static_cast<double>(bitmap.height())});
+  }
+  Rect visibleArea() const override { return {0, 0, 640, 960}; }
+  std::vector<Point> sizes;
+};
+
+}  // namespace
+
+// What lies wholly outside the output is neither rasterised nor drawn, and what an opaque
+// layer over the whole output hides is not drawn either.
+TEST_F(Render, TheWalkSkipsWhatCannotShow) {
+  struct Case {
+    const char* what;
+    Rect at;                       // the counted element, in stage coordinates
+    std::function<void(Stage&)> cover;  // what is put above it
+    bool drawn;
+  } cases[] = {
+      {"inside", {100, 100, 10, 10}, nullptr, true},
+      {"touching the edge from inside", {635, 955, 10, 10}, nullptr, true},
+      {"wholly left of the output", {-20, 100, 10, 10}, nullptr, false},
+      {"wholly below the output", {100, 970, 10, 10}, nullptr, false},
+      {"under an opaque cover", {100, 100, 10, 10}, [](Stage& s) { s.addChild(rect({-5, -5, 700, 1000}, 0xFF202020)); },
+       false},
+      {"under an outlined opaque cover", {100, 100, 10, 10},
+       [](Stage& s) {
+         auto r = make<Shape>();
+         r->addRect({2, 2, 636, 956}, 0xFF202020, 0xFF000000, 4);
+         s.addChild(r);
+       },
+       false},
+      {"under a nearly opaque cover", {100, 100, 10, 10},
+       [](Stage& s) {
+         auto r = rect({0, 0, 640, 960}, 0xFF202020);
+         r->setAlpha(0.99);
+         s.addChild(r);
+       },
+       true},
+      {"under a translucent fill", {100, 100, 10, 10}, [](Stage& s) { s.addChild(rect({0, 0, 640, 960}, 0xFE202020)); },
+       true},
+      {"under a cover one pixel short", {100, 100, 10, 10}, [](Stage& s) { s.addChild(rect({0, 0, 640, 959}, 0xFF202020)); },
+       true},
+      {"under a turned cover", {100, 100, 10, 10},
+       [](Stage& s) {
+         auto r = rect({-2000, -2000, 4000, 4000}, 0xFF202020);
+         r->setRotation(1);
+         s.addChild(r);
+       },
+       true},
+      {"under a masked cover", {100, 100, 10, 10},
+       [](Stage& s) {
+         auto r = rect({0, 0, 640, 960}, 0xFF202020);
+         auto m = rect({0, 0, 320, 960}, 0xFFFFFFFF);
+         s.addChild(m);
+         r->setMask(m);
+         s.addChild(r);
+       },
+       true},
+      {"over an opaque cover", {100, 100, 10, 10}, nullptr, true},
+  };
+  for (const auto& c : cases) {
+    runtime().resetForTest();
+    if (std::string(c.what) == "over an opaque cover") stage().addChild(rect({0, 0, 640, 960}, 0xFF202020));
+    auto probe = make<Counted>(Rect{0, 0, c.at.width, c.at.height});
+    probe->setPosition(c.at.x, c.at.y);
+    stage().addChild(probe);
+    if (c.cover) c.cover(stage());
+    Recorder ctx;
+    drawStage(stage(), ctx);
+    EXPECT_EQ(probe->draws, c.drawn ? 1 : 0) << c.what;
+  }
+}
+
+// A figure magnified far past the output is rasterised only where it shows, at the scale it
+// shows at: the picture stays the output's size, and its edge lands where the figure's is.
+TEST_F(Render, AMagnifiedFigureIsRasterisedOnlyWhereItShows) {
+  auto disc = make<Shape>();
+  disc->addEllipse({-50, -50, 100, 100}, 0xFFEC407A);
+  // Scaled 400 times about a point 0.5 inside its right edge: the edge crosses the output
+  // 200 pixels right of the centre, nearly straight.
+  disc->setScale(400);
+  disc->setPosition(320 - 400 * 49.5, 480);
+  stage().addChild(rect({0, 0, 640, 960}, 0xFF203040));
+  stage().addChild(disc);
+  Recorder ctx;
+  drawStage(stage(), ctx);
+  ASSERT_EQ(ctx.sizes.size(), 2u);
+  EXPECT_LE(ctx.sizes[1].x, 642);
+  EXPECT_LE(ctx.sizes[1].y, 962);
+
+  draw();
+  EXPECT_EQ(out.pixel(300, 480), 0xFFEC407Au);
+  EXPECT_EQ(out.pixel(518, 480), 0xFFEC407Au);
+  EXPECT_EQ(out.pixel(522, 480), 0xFF203040u);
+  // Far from the axis the edge has curved in: 400 * (50 - sqrt(50^2 - 1.2^2)) = 5.8 px at 480 px.
+  EXPECT_EQ(out.pixel(512, 0), 0xFFEC407Au);
+  EXPECT_EQ(out.pixel(516, 0), 0xFF203040u);
 }

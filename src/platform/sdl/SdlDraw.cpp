@@ -317,6 +317,11 @@ void SdlDrawContext::setClip(const IntRect& clip) {
 
 // Drawing -----------------------------------------------------------------------------------------
 
+Rect SdlDrawContext::visibleArea() const {
+  if (outputWidth_ <= 0 || outputHeight_ <= 0) return kUnclipped;  // no frame begun yet
+  return box_.visibleStage(outputWidth_, outputHeight_);
+}
+
 void SdlDrawContext::drawBitmap(const BitmapData& bitmap, const Rect& src, const Matrix& toStage, double alpha,
                                 const ColorTransform& color, const Rect& clip) {
   if (bitmap.width() <= 0 || bitmap.height() <= 0 || src.isEmpty()) return;

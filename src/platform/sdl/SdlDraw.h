@@ -24,6 +24,12 @@ struct Letterbox {
   Point toStage(Point device) const { return {(device.x - offsetX) / scale, (device.y - offsetY) / scale}; }
   Point toDevice(Point stage) const { return {stage.x * scale + offsetX, stage.y * scale + offsetY}; }
   Matrix matrix() const { return {scale, 0, 0, scale, offsetX, offsetY}; }
+  // The stage plane an output of this size shows, margins included (stage coordinates).
+  Rect visibleStage(int outputWidth, int outputHeight) const {
+    const Point a = toStage({0, 0});
+    const Point b = toStage({static_cast<double>(outputWidth), static_cast<double>(outputHeight)});
+    return {a.x, a.y, b.x - a.x, b.y - a.y};
+  }
 };
 
 // Draws the tree's textured quads through an SDL renderer (software or accelerated).
@@ -62,6 +68,8 @@ class SdlDrawContext final : public DrawContext {
   void drawBitmap(const BitmapData& bitmap, const Rect& src, const Matrix& toStage, double alpha,
                   const ColorTransform& color, const Rect& clip) override;
   double deviceScale() const override { return box_.scale; }
+  // The whole output, margins included, in stage coordinates.
+  Rect visibleArea() const override;
 
   // Textures and sampling copies held.
   std::size_t cachedTextures() const { return cache_.size() + pixels_.size(); }

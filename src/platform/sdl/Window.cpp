@@ -182,7 +182,9 @@ void WindowBackend::updateLayout(const Stage& stage) {
 
 void WindowBackend::render(Stage& stage) {
   updateLayout(stage);
-  frame_.record(stage, box_.scale);
+  int ow = 0, oh = 0;
+  SDL_GetRendererOutputSize(renderer_, &ow, &oh);
+  frame_.record(stage, box_.scale, box_.visibleStage(ow, oh));
   const bool sameBox = box_.scale == shownBox_.scale && box_.offsetX == shownBox_.offsetX && box_.offsetY == shownBox_.offsetY;
   if (!needsRedraw_ && sameBox && frame_ == shown_) return;  // the window shows this already
   context_->beginFrame(box_, options_.clearArgb);
