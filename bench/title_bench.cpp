@@ -5,6 +5,8 @@
 
 #include <stdlib.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -131,10 +133,12 @@ void BM_TitleFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_TitleFrame)->ArgName("step")->Arg(0)->Arg(19)->Arg(20)->Unit(benchmark::kMillisecond);
 
-// Every frame of the closing zoom from its first step to its twentieth, each drawn once.
+// Every frame of the closing zoom from its first step to its twentieth, each drawn once; the
+// counter is the slowest of the twenty frames.
 void BM_TitleZoomSequence(benchmark::State& state) {
   App app;
   pf::sdl::HeadlessBackend out;
+  double slowest = 0;
   for (auto _ : state) {
     state.PauseTiming();
     auto title = std::make_shared<TitleScene>();
@@ -149,12 +153,15 @@ void BM_TitleZoomSequence(benchmark::State& state) {
       title->fadeMC->setAlpha(title->fadeMC->alpha() + 0.05);
       k += 0.05;
       TitleScene::zoomAboutCentre(*title->op_movie, k);
+      const auto start = std::chrono::steady_clock::now();
       out.render(pf::runtime().stage());
+      slowest = std::max(slowest, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
     }
     state.PauseTiming();
     title->removeFromParent();
     state.ResumeTiming();
   }
+  state.counters["slowest_ms"] = slowest;
 }
 BENCHMARK(BM_TitleZoomSequence)->Unit(benchmark::kMillisecond);
 

@@ -262,7 +262,9 @@ TEST_F(KeyboardTest, YesFromTheSettingsSavesTheNames) {
   pop->arakazime();
   tapKey(4, 0);
   tap(pop->decide_btn);
+  sounds();
   tap(pop->ok_btn);
+  EXPECT_EQ(sounds(), Names{"button"});
   tick(2);
   EXPECT_EQ(onDisk()["ikeName"][1].toString(), "ニシノナ");
   EXPECT_EQ(onDisk()["ikeName"][2].toString(), "ハルカ");
