@@ -9,6 +9,7 @@
 #include "platform/Bitmap.h"
 #include "platform/Runtime.h"
 #include "platform/Stage.h"
+#include "platform/WebView.h"
 #include "platform/sdl/Headless.h"
 
 namespace {
@@ -59,5 +60,30 @@ void BM_Frame300SpritesHeadless(benchmark::State& state) {
   pf::runtime().resetForTest();
 }
 BENCHMARK(BM_Frame300SpritesHeadless)->Args({32, 8})->Args({48, 16})->Unit(benchmark::kMillisecond);
+
+// The same stage under the footer page and the house full-screen page, both shown and
+// unchanged: their cached pictures are drawn again as they are.
+void BM_Frame300SpritesUnderTwoPages(benchmark::State& state) {
+  build(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+  const std::string page = "<html><head><title>AD</title><style>body{margin:0;background:#fff0f5}"
+                           "h1{color:#c2185b;font-size:24px}</style></head><body><h1>広告</h1>"
+                           "<p>おすすめのアプリ <a href='/next'>次へ</a></p></body></html>";
+  auto footer = pf::WebView::create();
+  auto house = pf::WebView::create();
+  for (auto& [view, rect] : {std::pair{footer, pf::Rect{0, 860, 640, 100}}, std::pair{house, pf::Rect{80, 283, 480, 400}}}) {
+    view->attach(pf::runtime().stage());
+    view->setViewPort(rect);
+    view->loadString(page, "http://127.0.0.1/ad");
+  }
+  pf::sdl::HeadlessBackend out;
+  out.render(pf::runtime().stage());  // uploads the textures, lays out and draws the pages
+  for (auto _ : state) {
+    out.render(pf::runtime().stage());
+  }
+  footer.reset();
+  house.reset();
+  pf::runtime().resetForTest();
+}
+BENCHMARK(BM_Frame300SpritesUnderTwoPages)->Args({32, 8})->Args({48, 16})->Unit(benchmark::kMillisecond);
 
 }  // namespace

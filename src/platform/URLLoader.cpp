@@ -103,6 +103,8 @@ struct URLLoader::Outcome {
   long status = 0;  // 0: no reply
   std::string body;
   std::string text;
+  std::string contentType;
+  std::string location;
 };
 
 class HttpEngine {
@@ -112,13 +114,13 @@ class HttpEngine {
     return engine;
   }
 
-  uint64_t start(URLLoader* loader, const std::string& url, std::size_t maxBytes) {
+  uint64_t start(URLLoader* loader, const std::string& url, std::size_t maxBytes, bool followRedirects) {
     const uint64_t id = ++lastId_;
     loaders_[id] = loader;
     {
       std::lock_guard<std::mutex> lock(m_);
       waiting_[id] = std::chrono::steady_clock::now();
-      incoming_.push_back({id, url, maxBytes});
+      incoming_.push_back({id, url, maxBytes, followRedirects});
     }
     wake();
     return id;
@@ -185,11 +187,13 @@ class HttpEngine {
     uint64_t id;
     std::string url;
     std::size_t maxBytes;
+    bool followRedirects;
   };
   struct Active {
     uint64_t id = 0;
     CURL* easy = nullptr;
     std::size_t maxBytes = 0;
+    bool followRedirects = true;
     std::string body;
     bool overCap = false;
     char error[CURL_ERROR_SIZE] = {};
@@ -227,13 +231,14 @@ class HttpEngine {
     auto a = std::make_unique<Active>();
     a->id = job.id;
     a->maxBytes = job.maxBytes;
+    a->followRedirects = job.followRedirects;
     a->easy = curl_easy_init();
     CURL* e = a->easy;
     curl_easy_setopt(e, CURLOPT_URL, job.url.c_str());
     curl_easy_setopt(e, CURLOPT_HTTPGET, 1L);
     curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, job.followRedirects ? 1L : 0L);
     curl_easy_setopt(e, CURLOPT_MAXREDIRS, static_cast<long>(URLLoader::kMaxRedirects));
     curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(URLLoader::kConnectMillis));
     curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, static_cast<long>(URLLoader::kExchangeMillis));
@@ -252,7 +257,13 @@ class HttpEngine {
     curl_easy_getinfo(a.easy, CURLINFO_RESPONSE_CODE, &o.status);
     if (rc == CURLE_OK) {
       o.body = a.body;
-      o.kind = o.status >= 200 && o.status < 300 ? URLLoader::Outcome::Kind::Complete : URLLoader::Outcome::Kind::HttpError;
+      const char* type = nullptr;
+      if (curl_easy_getinfo(a.easy, CURLINFO_CONTENT_TYPE, &type) == CURLE_OK && type) o.contentType = type;
+      const char* to = nullptr;
+      if (curl_easy_getinfo(a.easy, CURLINFO_REDIRECT_URL, &to) == CURLE_OK && to) o.location = to;
+      const bool handedBack = !a.followRedirects && o.status >= 300 && o.status < 400 && !o.location.empty();
+      o.kind = (o.status >= 200 && o.status < 300) || handedBack ? URLLoader::Outcome::Kind::Complete
+                                                                 : URLLoader::Outcome::Kind::HttpError;
       o.text = "HTTP " + std::to_string(o.status);
       return o;
     }
@@ -352,6 +363,8 @@ void URLLoader::load(const URLRequest& request) {
   const std::string url = request.fullUrl();
   where_ = hostAndPath(url);
   data.clear();
+  contentType.clear();
+  location.clear();
   exchange_->reset();
   exchange_->start();
   HttpEngine& engine = HttpEngine::instance();
@@ -362,7 +375,7 @@ void URLLoader::load(const URLRequest& request) {
     id_ = engine.refuse(this, std::move(o));
     return;
   }
-  id_ = engine.start(this, url, request.maxBytes);
+  id_ = engine.start(this, url, request.maxBytes, request.followRedirects);
 }
 
 void URLLoader::close() {
@@ -385,6 +398,8 @@ void URLLoader::finish(const Outcome& o) {
   id_ = 0;
   exchange_->stop();
   data = o.body;
+  contentType = o.contentType;
+  location = o.location;
   if (o.kind != Outcome::Kind::Complete) std::cerr << "http: " << where_ << ": " << o.text << "\n";
   if (o.status != 0) {
     const uint64_t serial = serial_;

@@ -47,6 +47,9 @@ struct URLRequest {
   URLVariables data;
   // A longer reply body fails the request (ioError).
   std::size_t maxBytes = kDefaultMaxBytes;
+  // False: a redirect is not followed but comes back as the reply (its status, then
+  // COMPLETE, with `location` set), for a caller that follows each hop itself (the web views).
+  bool followRedirects = true;
 };
 
 class HTTPStatusEvent : public Event {
@@ -96,6 +99,9 @@ class URLLoader : public EventDispatcher {
   bool loading() const { return id_ != 0; }
 
   std::string data;  // the reply body of the last load
+  // Of the last reply: its Content-Type, and the absolute address a redirect names.
+  std::string contentType;
+  std::string location;
 
   // For tests: forgets every request in flight; replies still on their way are dropped.
   static void resetForTest();

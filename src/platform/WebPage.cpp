@@ -75,23 +75,34 @@ litehtml::context& sharedContext() {
   return *ctx;
 }
 
-// litehtml walks the element tree recursively in layout and drawing; a page nested deeper
-// than this is refused before it gets there.
-constexpr int kMaxNesting = 200;
 
-int nestingDepth(const GumboNode* root) {
-  int deepest = 0;
+// Depth, linked style sheets and <base> of a parsed page, without recursion.
+void outlineOf(const GumboNode* root, WebPage::Outline& out) {
   std::vector<std::pair<const GumboNode*, int>> stack{{root, 1}};
   while (!stack.empty()) {
     auto [node, depth] = stack.back();
     stack.pop_back();
-    deepest = std::max(deepest, depth);
+    out.depth = std::max(out.depth, depth);
     if (node->type != GUMBO_NODE_ELEMENT && node->type != GUMBO_NODE_DOCUMENT) continue;
+    if (node->type == GUMBO_NODE_ELEMENT) {
+      const GumboElement& el = node->v.element;
+      auto attr = [&](const char* name) -> const char* {
+        const GumboAttribute* a = gumbo_get_attribute(&el.attributes, name);
+        return a ? a->value : nullptr;
+      };
+      if (el.tag == GUMBO_TAG_LINK) {
+        const char* rel = attr("rel");
+        const char* href = attr("href");
+        if (rel && href && *href && litehtml::t_strcasecmp(rel, "stylesheet") == 0) out.styleSheets.push_back(href);
+      } else if (el.tag == GUMBO_TAG_BASE && out.base.empty()) {
+        if (const char* href = attr("href")) out.base = href;
+      }
+    }
     const GumboVector& kids =
         node->type == GUMBO_NODE_ELEMENT ? node->v.element.children : node->v.document.children;
-    for (unsigned i = 0; i < kids.length; ++i) stack.push_back({static_cast<const GumboNode*>(kids.data[i]), depth + 1});
+    // Pushed in reverse so that elements are met in document order.
+    for (unsigned i = kids.length; i-- > 0;) stack.push_back({static_cast<const GumboNode*>(kids.data[i]), depth + 1});
   }
-  return deepest;
 }
 
 // A table cell whose spans stay small: litehtml builds a grid cell for every spanned place, so
@@ -297,12 +308,10 @@ class WebPage::Container final : public litehtml::document_container {
     document_.reset();  // fonts are released through us
   }
 
-  void build(const std::string& html) {
-    GumboOutput* parsed = gumbo_parse_with_options(&kGumboDefaultOptions, html.data(), html.size());
-    const int depth = parsed ? nestingDepth(parsed->document) : 0;
-    if (parsed) gumbo_destroy_output(&kGumboDefaultOptions, parsed);
-    if (depth > kMaxNesting) {
-      noteOnce("a page nests elements deeper than " + std::to_string(kMaxNesting) + "; it shows empty");
+  void build(const std::string& html, const Outline* checked) {
+    const int depth = checked ? checked->depth : WebPage::outline(html).depth;
+    if (depth > WebPage::kMaxNesting) {
+      noteOnce("a page nests elements deeper than " + std::to_string(WebPage::kMaxNesting) + "; it shows empty");
       document_ = litehtml::document::createFromUTF8("", this, &sharedContext());
       return;
     }
@@ -595,9 +604,18 @@ class WebPage::Container final : public litehtml::document_container {
   std::vector<std::string> imported_;
 };
 
-WebPage::WebPage(const std::string& html, const std::string& url, Resources resources)
+WebPage::Outline WebPage::outline(const std::string& html) {
+  Outline out;
+  GumboOutput* parsed = gumbo_parse_with_options(&kGumboDefaultOptions, html.data(), html.size());
+  if (!parsed) return out;
+  outlineOf(parsed->document, out);
+  gumbo_destroy_output(&kGumboDefaultOptions, parsed);
+  return out;
+}
+
+WebPage::WebPage(const std::string& html, const std::string& url, Resources resources, const Outline* checked)
     : container_(std::make_unique<Container>(url, std::move(resources))) {
-  container_->build(html);
+  container_->build(html, checked);
 }
 
 WebPage::~WebPage() = default;

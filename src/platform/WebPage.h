@@ -31,8 +31,21 @@ class WebPage {
     std::function<BitmapDataPtr(const std::string& url)> image;
   };
 
-  // Parses `html` (UTF-8) read from `url`. Never throws for any input.
-  WebPage(const std::string& html, const std::string& url, Resources resources);
+  // What a quick read of a page finds before it is laid out: how deeply it nests, the style
+  // sheets its <link> elements name and its <base> address (both as written).
+  struct Outline {
+    int depth = 0;
+    std::vector<std::string> styleSheets;
+    std::string base;
+  };
+  static Outline outline(const std::string& html);
+  // litehtml walks the element tree recursively in layout and drawing; a page nested deeper
+  // than this shows empty instead.
+  static constexpr int kMaxNesting = 200;
+
+  // Parses `html` (UTF-8) read from `url`. Never throws for any input. A page nested too
+  // deeply shows empty; `checked` is its outline when the caller has one already.
+  WebPage(const std::string& html, const std::string& url, Resources resources, const Outline* checked = nullptr);
   ~WebPage();
   WebPage(const WebPage&) = delete;
   WebPage& operator=(const WebPage&) = delete;

@@ -7,29 +7,59 @@
 #include "platform/Browser.h"
 #include "platform/DisplayWalk.h"
 #include "platform/Runtime.h"
+#include "platform/URLLoader.h"
 #include "platform/WebPage.h"
 
 namespace pf {
 
 namespace {
 
-// Until a program installs its HTTP client, every fetch fails (later, like a real one).
-class NoNetwork final : public WebFetcher {
+// Fetches through the program's HTTP client, leaving redirects to the view. The handle owns
+// the loader: dropping it closes the loader, which then sends nothing.
+class LoaderFetcher final : public WebFetcher {
  public:
-  std::shared_ptr<void> fetch(const std::string&, std::size_t, std::function<void(WebReply)> done) override {
-    auto handle = std::make_shared<int>(0);
-    runtime().post([alive = std::weak_ptr<void>(handle), done = std::move(done)] {
-      if (!alive.lock()) return;
-      WebReply r;
-      r.error = "no HTTP client";
-      done(std::move(r));
-    });
-    return handle;
+  std::shared_ptr<void> fetch(const std::string& url, std::size_t maxBytes, std::function<void(WebReply)> done) override {
+    struct Fetch {
+      std::shared_ptr<URLLoader> loader = std::make_shared<URLLoader>();
+      ListenerGroup hooks;
+      WebReply reply;
+      std::function<void(WebReply)> done;
+    };
+    auto f = std::make_shared<Fetch>();
+    f->done = std::move(done);
+    std::weak_ptr<Fetch> weak = f;
+    auto finish = [weak](bool replied, const std::string& why) {
+      auto self = weak.lock();  // kept alive while `done` may drop the handle
+      if (!self) return;
+      WebReply r = std::move(self->reply);
+      if (replied) {
+        r.body = self->loader->data;
+        r.contentType = self->loader->contentType;
+        r.location = self->loader->location;
+      } else if (r.status < 400) {
+        r.status = 0;  // no usable reply
+        r.error = why;
+      }
+      self->done(std::move(r));
+    };
+    f->hooks += f->loader->on<HTTPStatusEvent>(HTTPStatusEvent::HTTP_STATUS,
+                                               [weak](HTTPStatusEvent& e) {
+                                                 if (auto self = weak.lock()) self->reply.status = e.status;
+                                               });
+    f->hooks += f->loader->addEventListener(Event::COMPLETE, [finish](Event&) { finish(true, ""); });
+    f->hooks += f->loader->on<IOErrorEvent>(IOErrorEvent::IO_ERROR, [finish](IOErrorEvent& e) { finish(false, e.text); });
+    f->hooks += f->loader->on<SecurityErrorEvent>(SecurityErrorEvent::SECURITY_ERROR,
+                                                  [finish](SecurityErrorEvent& e) { finish(false, e.text); });
+    URLRequest request(url);
+    request.maxBytes = maxBytes;
+    request.followRedirects = false;
+    f->loader->load(request);
+    return f;
   }
 };
 
 std::shared_ptr<WebFetcher>& fetcherSlot() {
-  static std::shared_ptr<WebFetcher> f = std::make_shared<NoNetwork>();
+  static std::shared_ptr<WebFetcher> f = std::make_shared<LoaderFetcher>();
   return f;
 }
 
@@ -48,7 +78,7 @@ std::string hostAndPath(const std::string& url) {
 WebFetcher& webFetcher() { return *fetcherSlot(); }
 
 void setWebFetcher(std::shared_ptr<WebFetcher> fetcher) {
-  fetcherSlot() = fetcher ? std::move(fetcher) : std::make_shared<NoNetwork>();
+  fetcherSlot() = fetcher ? std::move(fetcher) : std::make_shared<LoaderFetcher>();
 }
 
 std::shared_ptr<WebView> WebView::create() { return std::shared_ptr<WebView>(new WebView()); }
@@ -112,10 +142,7 @@ bool WebView::loadURL(const std::string& url) {
 void WebView::loadString(const std::string& html, const std::string& url) {
   cancelAll();
   location_ = url;
-  html_ = html;
-  pageUrl_ = url;
-  resources_ = std::make_shared<Resources>();
-  buildPage();
+  startPage(html, url);
 }
 
 void WebView::stop() { cancelAll(); }
@@ -162,10 +189,27 @@ void WebView::onPageReply(uint64_t generation, const std::string& url, int hops,
   }
   if (reply.status == 0) return fail(reply.error.empty() ? "no reply" : reply.error);
   if (reply.status >= 400) return fail("HTTP " + std::to_string(reply.status));
-  html_ = decodeWebText(reply.body, reply.contentType, true);
+  startPage(decodeWebText(reply.body, reply.contentType, true), url);
+}
+
+// A page's text is here: its linked style sheets are fetched before it is laid out, so that
+// it is built once in the usual case (again only for sheets that sheets import).
+void WebView::startPage(std::string html, const std::string& url) {
+  html_ = std::move(html);
   pageUrl_ = url;
   resources_ = std::make_shared<Resources>();
-  buildPage();
+  building_.reset();
+  outline_ = WebPage::outline(html_);
+  if (outline_.depth <= WebPage::kMaxNesting) {
+    const std::string base = outline_.base.empty() ? url : resolveWebAddress(url, outline_.base);
+    for (const std::string& href : outline_.styleSheets) {
+      const std::string sheet = resolveWebAddress(base, href);
+      if (resources_->count(sheet) || static_cast<int>(resources_->size()) >= kMaxStyleSheets) continue;
+      (*resources_)[sheet].image = false;
+      fetchResource(sheet, sheet, 0);
+    }
+  }
+  finishIfReady();
 }
 
 void WebView::buildPage() {
@@ -183,7 +227,7 @@ void WebView::buildPage() {
     auto it = r->find(url);
     return it != r->end() && it->second.done ? it->second.picture : nullptr;
   };
-  building_ = std::make_unique<WebPage>(html_, pageUrl_, std::move(lookup));
+  building_ = std::make_unique<WebPage>(html_, pageUrl_, std::move(lookup), &outline_);
   styleSheetsArrived_ = false;
 
   auto count = [&](bool image) {
@@ -242,9 +286,10 @@ void WebView::onResource(uint64_t, const std::string& key, int, WebReply reply) 
 }
 
 void WebView::finishIfReady() {
-  if (!building_ || pendingResources_ > 0) return;
-  if (styleSheetsArrived_) {
-    // The sheets change the styles, and may name images and sheets of their own.
+  if (!resources_ || pendingResources_ > 0) return;
+  if (!building_ || styleSheetsArrived_) {
+    // The sheets are here (and change the styles, and may name images and sheets of their
+    // own): the page is built with them.
     buildPage();
     return;
   }

@@ -11,10 +11,9 @@
 #include "platform/Event.h"
 #include "platform/Geometry.h"
 #include "platform/Stage.h"
+#include "platform/WebPage.h"
 
 namespace pf {
-
-class WebPage;
 
 // One GET as a web view needs it: the reply as it came, redirects not followed.
 struct WebReply {
@@ -33,8 +32,8 @@ class WebFetcher {
   virtual std::shared_ptr<void> fetch(const std::string& url, std::size_t maxBytes, std::function<void(WebReply)> done) = 0;
 };
 
-// The fetcher every web view uses (the program's HTTP client unless replaced; tests serve
-// pages from memory through it).
+// The fetcher every web view uses: the program's HTTP client (`URLLoader`) unless replaced
+// (tests serve pages from memory through it; null puts the HTTP client back).
 WebFetcher& webFetcher();
 void setWebFetcher(std::shared_ptr<WebFetcher> fetcher);
 
@@ -134,6 +133,7 @@ class WebView : public EventDispatcher, public StageOverlay {
   void request(const std::string& url, int hops);
   void onPageReply(uint64_t generation, const std::string& url, int hops, WebReply reply);
   void fail(const std::string& why);
+  void startPage(std::string html, const std::string& url);
   void buildPage();
   void fetchResource(const std::string& key, const std::string& url, int hops);
   void onResource(uint64_t generation, const std::string& key, int hops, WebReply reply);
@@ -160,6 +160,7 @@ class WebView : public EventDispatcher, public StageOverlay {
   int pendingResources_ = 0;
   bool styleSheetsArrived_ = false;  // since the page was last built
   std::unique_ptr<WebPage> building_;
+  WebPage::Outline outline_;
 
   // The page shown.
   std::unique_ptr<WebPage> page_;

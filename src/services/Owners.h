@@ -33,3 +33,12 @@ class IFReviewPopOwner {
   virtual ~IFReviewPopOwner() = default;
   virtual void heya_koukoku() = 0;
 };
+
+// The clip of a house ad (the full-screen ad `Zengamen`, the app wall `Appjisha`) as its
+// web-view part calls it: the page shows, or it failed.
+class IFHouseAdClip {
+ public:
+  virtual ~IFHouseAdClip() = default;
+  virtual void _complete() = 0;
+  virtual void _error() = 0;
+};

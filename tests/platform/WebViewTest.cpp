@@ -293,8 +293,8 @@ TEST_F(WebViewTest, StyleSheetsAndImagesArriveBeforeComplete) {
     settle();
   }
   EXPECT_THAT(rec.events, ElementsAre("complete"));
-  EXPECT_THAT(web->asked, ElementsAre("http://ads.test/page", "http://ads.test/s.css", "http://ads.test/g.png",
-                                      "http://ads.test/missing.png", "http://ads.test/more.css"));
+  EXPECT_THAT(web->asked, ElementsAre("http://ads.test/page", "http://ads.test/s.css", "http://ads.test/more.css",
+                                      "http://ads.test/g.png", "http://ads.test/missing.png"));
   const BitmapDataPtr pic = v->picture();
   EXPECT_EQ(pic->getPixel32(5, 5), 0xFF00FF00u);    // the image
   EXPECT_EQ(pic->getPixel32(50, 5), 0xFF0000FFu);   // the sheet's background
