@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 
 #include <set>
+#include <sstream>
 
 #include "app/wiring/AppServices.h"
 #include "AppService.h"
@@ -256,7 +257,9 @@ TEST_F(Ads, TimerTicksRefreshRetryAndStop) {
   settle();
   EXPECT_EQ(asked(kRect), 2);
 
-  // A failed slot that is not started retries every 10 s.
+  // A failed slot that is not started retries every 10 s; stderr says so once, and once again
+  // when it recovers.
+  testing::internal::CaptureStderr();
   service->script(kRect, pageTitled("Not Found"));
   rect480()._stop();
   rect480()._reload();
@@ -271,6 +274,13 @@ TEST_F(Ads, TimerTicksRefreshRetryAndStop) {
   EXPECT_TRUE(rect480().is_conmplete());
   seconds(30);
   EXPECT_EQ(asked(kRect), failedAt + 2);
+  std::string said;  // the slots' lines only (the exception list's retries say their own)
+  std::istringstream lines(testing::internal::GetCapturedStderr());
+  for (std::string line; std::getline(lines, line);) {
+    if (line.rfind("ad: ", 0) == 0) said += line + "\n";
+  }
+  EXPECT_EQ(said, "ad: http://" + service->host() + kRect + " failed: the page's title names an error\n" +
+                      "ad: http://" + service->host() + kRect + " shows again\n");
 
   // A suspended application stops the timer; resuming the slot starts it again.
   main->chudanFlg = 1;
