@@ -446,11 +446,12 @@ TEST_F(Ads, HouseAdHeldPastItsTimeOut) {
   EXPECT_EQ(ev.count(IFAd::DISPLAY_OK), 1);  // call_zengamen_ng resumed the banners
   EXPECT_FALSE(z.adZengamen->webView->loading());
   service->script(kHouse, pageTitled("Welcome"));
-  const int requests = asked(kHouse);
   ads()._start_jishaZengamen();
   settle();
-  EXPECT_EQ(asked(kHouse), requests + 1);
   EXPECT_EQ(z.stat, 2);
+  // The page that shows was asked anew, with the cache-buster of this start.
+  const std::string& shown = z.adZengamen->adUrl_ram;
+  EXPECT_EQ(lastQuery(kHouse), shown.substr(shown.find('?') + 1));
 
   // Closed while its page loads: the time-out that follows does nothing more.
   restart();
