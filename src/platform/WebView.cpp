@@ -338,12 +338,13 @@ BitmapDataPtr WebView::picture() {
 }
 
 void WebView::drawOverlay(DrawContext& ctx) {
-  if (!shown()) return;
+  // A view out of the output (a hidden slot at y -1000) is neither laid out nor drawn.
+  if (!shown() || viewPort_.intersection(ctx.visibleArea()).isEmpty()) return;
   BitmapDataPtr pic = picture();
   if (!pic) return;
   const Rect src{0, 0, static_cast<double>(pic->width()), static_cast<double>(pic->height())};
   ctx.drawBitmap(*pic, src, Matrix::translation(viewPort_.x, viewPort_.y), 1.0, ColorTransform{},
-                 kUnclipped.intersection(viewPort_));
+                 ctx.visibleArea().intersection(viewPort_));
 }
 
 // Input ------------------------------------------------------------------------------------------

@@ -12,6 +12,7 @@
 #include "platform/Bitmap.h"
 #include "platform/Browser.h"
 #include "platform/WebPage.h"
+#include "platform/DisplayWalk.h"
 #include "platform/WebView.h"
 #include "platform/sdl/Headless.h"
 
@@ -106,6 +107,23 @@ TEST_F(WebViewTest, PageLaysOutAndDrawsAfterTheTreeInItsRectangle) {
   v->detach();
   out.render(stage());
   EXPECT_EQ(out.pixel(5, 861), 0xFF000000u);
+}
+
+TEST_F(WebViewTest, AChangedPageChangesTheFrameAnUnchangedOneDoesNot) {
+  auto v = shownView({0, 860, 640, 100});
+  v->loadString("<title>A</title><body style='background:#00ff00'>a</body>", "http://ads.test/a");
+  DrawList before, after;
+  before.record(stage(), 1);
+  after.record(stage(), 1);
+  EXPECT_TRUE(before == after);
+  EXPECT_EQ(before.size(), 1u);
+  v->loadString("<title>B</title><body style='background:#0000ff'>b</body>", "http://ads.test/b");
+  after.record(stage(), 1);
+  EXPECT_FALSE(before == after);
+  before.record(stage(), 1);
+  v->setViewPort({0, -1000, 640, 100});  // hidden as a slot hides: nothing to draw
+  after.record(stage(), 1, {-160, 0, 960, 960});
+  EXPECT_EQ(after.size(), 0u);
 }
 
 TEST_F(WebViewTest, APressInsideAShownViewNeverReachesTheTree) {
