@@ -174,6 +174,17 @@ class FakeDB : public IFMyDB {
   }
 };
 
+// A share service that keeps what it was asked to share.
+class RecordingTweet : public IFMyTweet {
+ public:
+  void _send_for_image(const std::string& text, pf::BitmapDataPtr picture) override {
+    sent.push_back(text);
+    pictures.push_back(std::move(picture));
+  }
+  std::vector<std::string> sent;
+  std::vector<pf::BitmapDataPtr> pictures;
+};
+
 // A fresh player, save store and application object per test, on an injected clock.
 class SpineTest : public ::testing::Test {
  protected:

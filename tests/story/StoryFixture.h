@@ -16,16 +16,6 @@
 #include "platform/Audio.h"
 #include "story/OpScene.h"
 
-class RecordingTweet : public IFMyTweet {
- public:
-  void _send_for_image(const std::string& text, pf::BitmapDataPtr picture) override {
-    sent.push_back(text);
-    pictures.push_back(std::move(picture));
-  }
-  std::vector<std::string> sent;
-  std::vector<pf::BitmapDataPtr> pictures;
-};
-
 class RecordingSlot : public FakeSlot {
  public:
   void _start(pf::DisplayObject*) override { ++starts; }
