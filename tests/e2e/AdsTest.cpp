@@ -156,6 +156,30 @@ TEST_F(Ads, PagesAskedForAndWhereTheyShow) {
   EXPECT_EQ(ads().jishaWall->adZengamen->webView->viewPort(), (pf::Rect{10, 100, 620, 840}));
 }
 
+TEST_F(Ads, SlotsRefuseAShortPeriodAndAStartWithoutTheExceptionList) {
+  boot();
+  try {
+    Ad slot(*main, pf::runtime().stage(), ads(), "http://h/p?a=1", 29, 100, 100);
+    FAIL() << "a 29 s period was taken";
+  } catch (const std::runtime_error& e) {
+    EXPECT_STREQ(e.what(), "AD ERROR:リロード秒数は30秒以上にしてください");
+  }
+  ads().adNG.reset();
+  try {
+    footer()._start();
+    FAIL() << "started without the exception list";
+  } catch (const std::runtime_error& e) {
+    EXPECT_STREQ(e.what(), "no adNG!!!!!!!!!!!!!!");
+  }
+  // Placements off the screen or empty leave a slot unstarted.
+  ads().adNG = std::make_unique<AD_NG>(service->host(), *main);
+  for (const pf::Rect& r : {pf::Rect{-201, 0, 100, 100}, pf::Rect{0, 0, 0, 100}}) {
+    rect480()._set_position_old(r.x, r.y, r.width, r.height);
+    rect480()._start();
+    EXPECT_EQ(rect480().StartFlg, 0);
+  }
+}
+
 TEST_F(Ads, PhoneDisplaysMoveTheFooterAndTheWall) {
   struct Case {
     int w, h;
@@ -417,7 +441,7 @@ TEST_F(Ads, HouseFullScreenAd) {
   EXPECT_EQ(z.x(), 0);
   // Closed by a press of its button, shown again without a new request.
   const int requests = asked(kHouse);
-  pf::runtime().stage().pointerDown(572, 268);
+  pf::runtime().stage().pointerDown(588, 247);
   EXPECT_EQ(z.x(), -3000);
   EXPECT_FALSE(ads()._is_disp_jishaZengamen());
   ads()._start_jishaZengamen();
