@@ -64,7 +64,11 @@ BENCHMARK(BM_Frame300SpritesHeadless)->Args({32, 8})->Args({48, 16})->Unit(bench
 // The same stage under the footer page and the house full-screen page, both shown and
 // unchanged: their cached pictures are drawn again as they are.
 void BM_Frame300SpritesUnderTwoPages(benchmark::State& state) {
-  build(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+  if (state.range(0) > 0) {
+    build(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+  } else {
+    pf::runtime().resetForTest();  // the pages alone, over an empty stage
+  }
   const std::string page = "<html><head><title>AD</title><style>body{margin:0;background:#fff0f5}"
                            "h1{color:#c2185b;font-size:24px}</style></head><body><h1>広告</h1>"
                            "<p>おすすめのアプリ <a href='/next'>次へ</a></p></body></html>";
@@ -84,6 +88,14 @@ void BM_Frame300SpritesUnderTwoPages(benchmark::State& state) {
   house.reset();
   pf::runtime().resetForTest();
 }
-BENCHMARK(BM_Frame300SpritesUnderTwoPages)->Args({32, 8})->Args({48, 16})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Frame300SpritesUnderTwoPages)->Args({32, 8})->Args({48, 16})->Args({0, 0})->Unit(benchmark::kMillisecond);
+
+// An empty stage, the base of the pages alone.
+void BM_FrameEmptyStage(benchmark::State& state) {
+  pf::runtime().resetForTest();
+  pf::sdl::HeadlessBackend out;
+  for (auto _ : state) out.render(pf::runtime().stage());
+}
+BENCHMARK(BM_FrameEmptyStage)->Unit(benchmark::kMillisecond);
 
 }  // namespace
