@@ -2,11 +2,13 @@
 
 #include <SDL.h>
 #include <SDL_mixer.h>
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <iostream>
+#include <type_traits>
 
 #include "platform/Runtime.h"
 
@@ -18,6 +20,57 @@ constexpr int kFirstChannels = 32;
 constexpr int kBytesPerFrame = static_cast<int>(sizeof(int16_t)) * SoundData::kChannels;
 
 std::atomic<MixerAudio*> openMixer{nullptr};
+
+// SDL_mixer, opened when a device is first opened: it and the codec libraries behind it (some
+// twenty shared libraries) would otherwise be loaded, at a cost of milliseconds, by every
+// run of the program, also by those that never play a sound. The functions used, by name.
+struct MixerLibrary {
+  decltype(&::Mix_OpenAudioDevice) OpenAudioDevice = nullptr;
+  decltype(&::Mix_CloseAudio) CloseAudio = nullptr;
+  decltype(&::Mix_AllocateChannels) AllocateChannels = nullptr;
+  decltype(&::Mix_ChannelFinished) ChannelFinished = nullptr;
+  decltype(&::Mix_HaltChannel) HaltChannel = nullptr;
+  decltype(&::Mix_Volume) Volume = nullptr;
+  decltype(&::Mix_RegisterEffect) RegisterEffect = nullptr;
+  decltype(&::Mix_UnregisterAllEffects) UnregisterAllEffects = nullptr;
+  decltype(&::Mix_PlayChannelTimed) PlayChannelTimed = nullptr;
+};
+
+// The library, loaded once (main thread); null, with the reason on stderr, when it cannot be.
+const MixerLibrary* mixerLibrary() {
+  static const MixerLibrary* loaded = []() -> const MixerLibrary* {
+    void* so = ::dlopen(ROOMMATE_MIXER_LIBRARY, RTLD_NOW | RTLD_LOCAL);
+    if (!so) {
+      std::cerr << "sound: cannot load SDL_mixer (" << ::dlerror() << "); the game runs without sound\n";
+      return nullptr;
+    }
+    auto* lib = new MixerLibrary();  // kept for the process, as the library stays loaded
+    bool complete = true;
+    auto find = [&](auto& fn, const char* name) {
+      fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(::dlsym(so, name));
+      if (!fn) complete = false;
+    };
+    find(lib->OpenAudioDevice, "Mix_OpenAudioDevice");
+    find(lib->CloseAudio, "Mix_CloseAudio");
+    find(lib->AllocateChannels, "Mix_AllocateChannels");
+    find(lib->ChannelFinished, "Mix_ChannelFinished");
+    find(lib->HaltChannel, "Mix_HaltChannel");
+    find(lib->Volume, "Mix_Volume");
+    find(lib->RegisterEffect, "Mix_RegisterEffect");
+    find(lib->UnregisterAllEffects, "Mix_UnregisterAllEffects");
+    find(lib->PlayChannelTimed, "Mix_PlayChannelTimed");
+    if (!complete) {
+      std::cerr << "sound: " << ROOMMATE_MIXER_LIBRARY << " lacks functions the game uses; the game runs without sound\n";
+      delete lib;
+      return nullptr;
+    }
+    return lib;
+  }();
+  return loaded;
+}
+
+// The loaded library; only called once a device is open, so it exists.
+const MixerLibrary& mix() { return *mixerLibrary(); }
 
 int mixerLevel(double v) {
   if (!(v > 0)) return 0;
@@ -50,12 +103,12 @@ class MixerAudio::Channel : public SoundChannel {
  protected:
   void applyVolume(double v) override {
     auto out = out_.lock();
-    if (out && out->owns(mixerChannel_, pass_.get())) Mix_Volume(mixerChannel_, mixerLevel(v));
+    if (out && out->owns(mixerChannel_, pass_.get())) mix().Volume(mixerChannel_, mixerLevel(v));
   }
   void halt() override {
     // Forgotten first, so the halt's own finish report finds no owner.
     auto out = out_.lock();
-    if (out && out->release(mixerChannel_, pass_.get())) Mix_HaltChannel(mixerChannel_);
+    if (out && out->release(mixerChannel_, pass_.get())) mix().HaltChannel(mixerChannel_);
   }
 
  private:
@@ -87,16 +140,20 @@ std::shared_ptr<MixerAudio> MixerAudio::open() {
     std::cerr << "sound: no audio (" << SDL_GetError() << "); the game runs without sound\n";
     return nullptr;
   }
+  if (!mixerLibrary()) {
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    return nullptr;
+  }
   // The device takes the sound data's own format; SDL converts to the hardware's.
-  if (Mix_OpenAudioDevice(SoundData::kRate, AUDIO_S16SYS, SoundData::kChannels, 1024, nullptr, 0) != 0) {
-    std::cerr << "sound: no audio device (" << Mix_GetError() << "); the game runs without sound\n";
+  if (mix().OpenAudioDevice(SoundData::kRate, AUDIO_S16SYS, SoundData::kChannels, 1024, nullptr, 0) != 0) {
+    std::cerr << "sound: no audio device (" << SDL_GetError() << "); the game runs without sound\n";
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return nullptr;
   }
   std::shared_ptr<MixerAudio> out(new MixerAudio());
-  out->owners_.resize(static_cast<std::size_t>(Mix_AllocateChannels(kFirstChannels)));
+  out->owners_.resize(static_cast<std::size_t>(mix().AllocateChannels(kFirstChannels)));
   openMixer = out.get();
-  Mix_ChannelFinished(&channelFinished);
+  mix().ChannelFinished(&channelFinished);
   return out;
 }
 
@@ -105,10 +162,10 @@ MixerAudio::~MixerAudio() {
     std::lock_guard<std::mutex> lock(mutex_);
     for (auto& o : owners_) o.reset();
   }
-  Mix_HaltChannel(-1);
-  Mix_ChannelFinished(nullptr);
+  mix().HaltChannel(-1);
+  mix().ChannelFinished(nullptr);
   openMixer = nullptr;
-  Mix_CloseAudio();
+  mix().CloseAudio();
   SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
@@ -145,7 +202,7 @@ int MixerAudio::takeFreeChannel(const std::shared_ptr<Pass>& pass) {
     }
     // Every channel is busy: twice as many (the mixer keeps those that play). Not under the
     // lock: the mixer takes the audio lock, under which its finish reports take ours.
-    const int now = Mix_AllocateChannels(static_cast<int>(count * 2));
+    const int now = mix().AllocateChannels(static_cast<int>(count * 2));
     std::lock_guard<std::mutex> lock(mutex_);
     if (static_cast<std::size_t>(now) > owners_.size()) owners_.resize(static_cast<std::size_t>(now));
   }
@@ -186,14 +243,14 @@ SoundChannelPtr MixerAudio::play(const SoundDataPtr& sound, double startMillis, 
   }
   auto channel = std::make_shared<Channel>(weak_from_this(), pass, ch, volume);
   pass->channel = channel;
-  Mix_Volume(ch, mixerLevel(volume));
+  mix().Volume(ch, mixerLevel(volume));
   auto* counter = new std::shared_ptr<Pass>(pass);
-  if (!Mix_RegisterEffect(ch, &countFrames, &dropCounter, counter)) delete counter;
-  if (pass->chunk.alen == 0 || Mix_PlayChannel(ch, &pass->chunk, 0) < 0) {
+  if (!mix().RegisterEffect(ch, &countFrames, &dropCounter, counter)) delete counter;
+  if (pass->chunk.alen == 0 || mix().PlayChannelTimed(ch, &pass->chunk, 0, -1) < 0) {
     // Nothing to play (a start at the end) or the mixer refused: the pass is over at once.
-    if (release(ch, pass.get())) Mix_HaltChannel(ch);
-    Mix_UnregisterAllEffects(ch);
-    if (pass->chunk.alen != 0) std::cerr << "sound: cannot play (" << Mix_GetError() << ")\n";
+    if (release(ch, pass.get())) mix().HaltChannel(ch);
+    mix().UnregisterAllEffects(ch);
+    if (pass->chunk.alen != 0) std::cerr << "sound: cannot play (" << SDL_GetError() << ")\n";
     runtime().post([weak = std::weak_ptr<Channel>(channel)] {
       if (auto c = weak.lock()) c->deliverEnd();
     });
