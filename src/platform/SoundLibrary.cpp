@@ -15,6 +15,8 @@
 #include <thread>
 
 #include <nlohmann/json.hpp>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include "platform/PackageFiles.h"
 
@@ -375,6 +377,9 @@ class SoundLibrary::Worker {
 
  private:
   void run() {
+    // Below the game's own thread, which stays first for the processor while it starts and
+    // draws (Linux keeps a niceness for each thread).
+    ::setpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()), 10);
     std::unique_lock<std::mutex> lock(mutex_);
     for (;;) {
       wake_.wait(lock, [&] { return stop_ || !queue_.empty(); });
