@@ -170,6 +170,13 @@ void fullReset(Value& data) {
   if (data["feverticket"].toInt() < 3) data["feverticket"] = 3;
 }
 
+void clearPendingEnding(Value& data) {
+  data["endNo"] = 0;
+  data["is_happy"] = false;
+  data["is_bad"] = false;
+  data["is_new"] = false;
+}
+
 void rewind(Value& data, int n, Tables& tables) {
   archiveAnswers(data);
   data["meterMatome"][0] = data["totyuper"][n].toInt();

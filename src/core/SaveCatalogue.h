@@ -33,5 +33,8 @@ void writeFirstRunDefaults(pf::Value& data);
 void fullReset(pf::Value& data);
 // Rewind of the current man to level n (3 to 5) of his branch.
 void rewind(pf::Value& data, int n, Tables& tables);
+// Clears the stored pending ending: `endNo` 0; `is_happy`, `is_bad`, `is_new` false (without
+// its flush). Every place that ends or drops a pending ending uses it.
+void clearPendingEnding(pf::Value& data);
 
 }  // namespace SaveCatalogue

@@ -7,7 +7,10 @@
 #include "core/MyClickManager.h"
 #include "core/MyFileObject.h"
 #include "core/Pro.h"
+#include "core/SaveCatalogue.h"
+#include "core/SceneController.h"
 #include "core/SoundMaster.h"
+#include "core/Tables.h"
 #include "game/HeyaScene.h"
 #include "game/HubParts.h"
 #include "game/Input_Pop.h"
@@ -69,6 +72,8 @@ GameScene::GameScene() : main(Main::getInstance()) {
   pf::placeInHolder(*this, "name_pop", name_pop);
   date_obj = pf::runtime().wallMillis();
   _gsNowTime = static_cast<double>(date_obj);
+  // The pre-ending clips call it on their parent at their cue frame.
+  setOperation("_end_tukuru", [this] { _end_tukuru(); });
 }
 
 GameScene::~GameScene() = default;
@@ -85,6 +90,7 @@ IFAd* GameScene::footer() const { return main->ad_fotter.get(); }
 void GameScene::_start() {
   _openSelect();
   if (main->pro->hinan_human == 0) return;
+  _openItiwa();
   startLoop();
   heyaScene->_init(*this);
   heyaScene->_start();
@@ -117,7 +123,10 @@ void GameScene::play_loop() {
       !(ads && (ads->_is_disp_interAdMC() || ads->_is_disp_jishaWall() || ads->_is_disp_jishaZengamen()))) {
     raiseToTop(fadeMC.get());
   }
-  if (openingPhase()) return;
+  if (openingPhase()) {
+    if (playing(ending_movie)) ending_movie->_loop();
+    return;
+  }
 
   if (++fremeCnt >= main->fps) {
     fremeCnt = 0;
@@ -127,6 +136,10 @@ void GameScene::play_loop() {
   heyaScene->_loop();
   if (playing(treeScene)) treeScene->_loop();
 
+  if (playing(ending_movie)) {
+    ending_movie->_loop();
+    return;
+  }
   if (playing(mini_kaiwa)) {
     mini_kaiwa->_loop();
     return;
@@ -188,6 +201,10 @@ void GameScene::_delete() {
     mini_kaiwa->_remove();
     removeChild(mini_kaiwa.get());
   }
+  if (ending_movie) {
+    ending_movie->_remove();
+    removeChild(ending_movie.get());
+  }
 }
 
 void GameScene::_taiki() {
@@ -209,11 +226,7 @@ void GameScene::_chudan() {
   // Suspended in a stage's third conversation before its choice: a restart from the save must
   // not offer the stage's episode, while play after a resume goes on with the hub's own.
   if (shown(mini_kaiwa) && mini_kaiwa->_is_select() == 0 && _get_endNo() != 0) {
-    pf::Value& data = main->so->data;
-    data["endNo"] = 0;
-    data["is_happy"] = false;
-    data["is_bad"] = false;
-    data["is_new"] = false;
+    SaveCatalogue::clearPendingEnding(main->so->data);
   }
   main->so->flush();
 }
@@ -356,13 +369,160 @@ void GameScene::open_review() {
 
 bool GameScene::tutAru() const { return shown(tyuto_asobi) || shown(review_pop); }
 bool GameScene::rectanAdCheck() const { return shown(fadeMC); }
-bool GameScene::movie_check_noReplay() const { return shown(mini_kaiwa); }
-bool GameScene::start_check() const {
-  return shown(mini_kaiwa) || shown(replay_kaiwa) || shown(settei_pop) || shown(review_pop) || shown(ed_resetPop);
+bool GameScene::movie_check_noReplay() const {
+  return (shown(ending_movie) && !ending_movie->_is_replay()) || shown(mini_kaiwa);
 }
-bool GameScene::movie_check() const { return shown(mini_kaiwa) || shown(replay_kaiwa); }
+bool GameScene::start_check() const {
+  return shown(ending_movie) || shown(mini_kaiwa) || shown(replay_kaiwa) || shown(settei_pop) ||
+         shown(result_pop) || shown(review_pop) || shown(ed_resetPop);
+}
+bool GameScene::movie_check() const {
+  return shown(ending_movie) || shown(result_pop) || shown(mini_kaiwa) || shown(replay_kaiwa);
+}
 bool GameScene::_kaiwa_selectMaeCheck() const { return !shown(mini_kaiwa); }
 int GameScene::_kaiwa_stat() const { return mini_kaiwa ? mini_kaiwa->_is_stat() : 0; }
+
+// Ending host ------------------------------------------------------------------------------------
+
+void GameScene::_end_set(int _type, int _no, bool _bad, bool _happy, bool _replay) {
+  // A replay plays in the pending ending's place; it comes back when the replay closes.
+  if (_replay && !heldForReplay_) heldForReplay_ = HeldEnding{end_no, end_bad, end_happy, new_movie, endKaisi};
+  end_bad = _bad;
+  end_happy = _happy;
+  pf::Value& data = main->so->data;
+  // A replay is of a story seen before, so the skip is offered unless this call collects it;
+  // the stored `is_new` belongs to the pending ending.
+  new_movie = !_replay && data["is_new"].toInt() != 0;
+  const auto collect = [&](const char* key) {
+    if (data[key][end_no].toInt() != 0) return;
+    data[key][end_no] = 1;
+    new_movie = true;
+  };
+  if (_bad) {
+    end_no = _no;
+    collect("badEndComp");
+  } else if (_happy) {
+    end_no = _no;
+    collect("happyEndComp");
+  } else {
+    end_no = main->_tables->getEndTiming_2from1(_type, _no);
+    collect("endComp");
+  }
+  if (!_replay) {
+    data["endNo"] = end_no;
+    data["is_happy"] = end_happy;
+    data["is_bad"] = end_bad;
+    data["is_new"] = new_movie;
+  }
+  replayFlg = _replay;
+  main->so->flush();
+}
+
+void GameScene::_end_kaisi() {
+  if (end_no == 0 || endKaisi) return;
+  if (end_effect) removeChild(end_effect.get());
+  end_effect = playEndMaeEffect(*this, end_bad, end_happy);
+  endKaisi = true;
+  if (end_happy) {
+    main->soundMaster->playSE("henka");
+  } else if (!end_bad) {
+    main->soundMaster->playSE("normalEnd");
+  }
+  main->soundMaster->stopBGM();
+  _stopAds_mh();
+}
+
+void GameScene::_end_tukuru() {
+  if (!ending_movie) {
+    ending_movie = named(hubParts().endingMovie(), "ending_movie");
+    ending_movie->setPosition(0, 0);
+    addChild(ending_movie);
+    ending_movie->_init(*this);
+  }
+  placeUnderTop(*this, ending_movie);
+  ending_movie->_setEndingNo(end_no, end_bad, end_happy, new_movie, replayFlg);
+}
+
+void GameScene::_result_open() {
+  if (end_bad || end_happy) {
+    if (!result_pop) {
+      result_pop = named(hubParts().resultPop(), "result_pop");
+      result_pop->setPosition(0, 0);
+      addChild(result_pop);
+      result_pop->_init(*this);
+    }
+    placeUnderTop(*this, result_pop);
+    result_pop->_start(end_no, end_bad, end_happy);
+    // Still started: nothing new begins under the result screen, which leads on by itself.
+    end_no = 0;
+    end_bad = false;
+    end_happy = false;
+    heyaScene->okaeriSinai();
+    return;
+  }
+  const bool replay = replayFlg;
+  endKaisi = false;
+  end_no = 0;
+  end_bad = false;
+  end_happy = false;
+  if (replay) {
+    putHeldEndingBack();
+    treeScene->_startRectan(false, false);
+    return;
+  }
+  // The end of the opening phase commits what lived only in Pro until now.
+  pf::Value& data = main->so->data;
+  const Pro& pro = *main->pro;
+  if (data["op"].toInt() == 0) {
+    data["op"] = 1;
+    data["ikeName"][1] = pro.hinan_name_m;
+    data["ikeName"][2] = pro.hinan_name_n;
+    data["humanType"] = pro.hinan_human;
+    data["endComp"][pro.end_no] = 1;
+    main->interAdFlg = 0;
+  }
+  if (data["resetOp"].toInt() == 0) {
+    data["resetOp"] = 1;
+    data["humanType"] = pro.hinan_human;
+    data["endComp"][pro.end_no] = 1;
+  }
+  SaveCatalogue::clearPendingEnding(data);
+  main->so->flush();
+  main->sceneController->toScene("GameScene");
+}
+
+void GameScene::_result_owari(bool _isBad, bool _isHappy) {
+  endKaisi = false;
+  putHeldEndingBack();
+  main->soundMaster->playFadeBGM("seikaku_bgm");
+  treeScene->_startRectan(_isBad, _isHappy);
+  if (IFAd* f = footer()) f->_start();
+}
+
+void GameScene::putHeldEndingBack() {
+  if (!heldForReplay_) return;
+  end_no = heldForReplay_->no;
+  end_bad = heldForReplay_->bad;
+  end_happy = heldForReplay_->happy;
+  new_movie = heldForReplay_->isNew;
+  endKaisi = heldForReplay_->kaisi;
+  // The ending back in place is the hub's own, never a replay.
+  replayFlg = false;
+  heldForReplay_.reset();
+}
+
+void GameScene::_openItiwa() {
+  if (!openingPhase()) return;
+  end_bad = false;
+  end_happy = false;
+  end_no = main->_tables->getEndTiming_2from1(main->pro->hinan_human, 1);
+  // Noted whether or not the episode is new: the phase's commit marks this entry, and a number
+  // left from a man chosen earlier would mark his episode instead.
+  main->pro->end_no = end_no;
+  if (main->so->data["endComp"][end_no].toInt() == 0) new_movie = true;
+  replayFlg = false;
+  _end_tukuru();
+}
 
 // Operations that nothing calls -----------------------------------------------------------------
 

@@ -2,8 +2,10 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 #include "core/IFScene.h"
+#include "game/IFEndingHost.h"
 #include "platform/Event.h"
 #include "platform/Tween.h"
 #include "services/Owners.h"
@@ -14,6 +16,8 @@ class IFTreeScene;
 class IFSelectScene;
 class IFMiniKaiwa;
 class IFReplayKaiwa;
+class IFEndingMovie;
+class IFResultPop;
 class setteiPop;
 class tyutoAsobi;
 class reviewPop;
@@ -26,8 +30,13 @@ class edResetPop;
 // as parts of its art, shows man selection while no man is chosen, creates the other
 // overlays of play on first use and keeps them for its own life. Its frame step keeps the game
 // clock, steps the room, the tree and the playing overlay, fades the rectangle-ad layer out and
-// requests the interstitial after three tree transitions.
-class GameScene : public SceneClip, public IFRectanAdOwner, public IFReviewPopOwner, public IFPushPopOwner {
+// requests the interstitial after three tree transitions. It hosts every ending of play and
+// takes the evolution step.
+class GameScene : public SceneClip,
+                  public IFEndingHost,
+                  public IFRectanAdOwner,
+                  public IFReviewPopOwner,
+                  public IFPushPopOwner {
  public:
   GameScene();
   ~GameScene() override;
@@ -69,13 +78,26 @@ class GameScene : public SceneClip, public IFRectanAdOwner, public IFReviewPopOw
   bool movie_check() const;
   bool _kaiwa_selectMaeCheck() const;
   int _kaiwa_stat() const;
-  // The hub's current ending; none is ever pending until the hub hosts endings.
-  int _get_endNo() const { return 0; }
-  // Whether the last evolution of this hub obtained the look it reached for the first time;
-  // false before any evolution of this hub (nothing evolves the man until the hub's
-  // evolution step is built).
+
+  // Ending host -------------------------------------------------------------------------------
+  // Records an ending as the hub's pending one: marks it collected and, unless it is a replay,
+  // stores it (`endNo`, `is_happy`, `is_bad`, `is_new`) and flushes. A replay from the tree
+  // keeps the pending ending aside until it closes (`_result_open` of a replayed episode,
+  // `_result_owari`) and counts as new only when this call collects it.
+  void _end_set(int _type, int _no, bool _bad = false, bool _happy = false, bool _replay = false) override;
+  // Plays the pre-ending clip of the pending ending's kind, once per pending ending.
+  void _end_kaisi() override;
+  // Builds (once) and starts the ending player, second from the top, with the pending ending.
+  void _end_tukuru() override;
+  // The ending player's story has ended.
+  void _result_open() override;
+  // The result screen of a replayed bad or happy ending has closed: back to the tree.
+  void _result_owari(bool _isBad, bool _isHappy);
+  // The pending ending's number, 0 when none. During a live conversation a non-zero value
+  // marks the stage's third conversation.
+  int _get_endNo() const { return end_no; }
+  bool _is_replay() const { return replayFlg; }
   bool _konkai_new() const { return konkaiNew; }
-  bool konkaiNew = false;
 
   // Operations that nothing calls.
   void _reset_open();
@@ -99,6 +121,23 @@ class GameScene : public SceneClip, public IFRectanAdOwner, public IFReviewPopOw
   std::shared_ptr<reviewPop> review_pop;
   std::shared_ptr<treeRectanAd> fadeMC;
   std::shared_ptr<edResetPop> ed_resetPop;
+  // The ending player and the result screen, created on first use; the pre-ending clip of
+  // the last ending started, made anew for each.
+  std::shared_ptr<IFEndingMovie> ending_movie;
+  std::shared_ptr<IFResultPop> result_pop;
+  std::shared_ptr<pf::MovieClip> end_effect;
+
+  // The pending ending: its number (0: none) and kind (both false: an episode), whether it is
+  // seen for the first time (the player then offers no skip), whether it was started from the
+  // tree, and whether its pre-ending effect has started.
+  int end_no = 0;
+  bool end_bad = false;
+  bool end_happy = false;
+  bool new_movie = false;
+  bool replayFlg = false;
+  bool endKaisi = false;
+  // The last evolution of this hub reached a look never obtained before.
+  bool konkaiNew = false;
 
   // Tree transitions since the last interstitial request.
   int interAdCnt = 0;
@@ -117,6 +156,8 @@ class GameScene : public SceneClip, public IFRectanAdOwner, public IFReviewPopOw
 
  private:
   void _openSelect();
+  // In the opening phase: the chosen man's first episode starts at once.
+  void _openItiwa();
   // While `op` or `resetOp` is 0.
   bool openingPhase() const;
   void advanceClock(int64_t ms);
@@ -124,6 +165,14 @@ class GameScene : public SceneClip, public IFRectanAdOwner, public IFReviewPopOw
   void treeCloseDone();
   void stopTreeFades();
   IFAd* footer() const;
+
+  // The hub's pending ending while a replay from the tree runs in its place.
+  struct HeldEnding {
+    int no;
+    bool bad, happy, isNew, kaisi;
+  };
+  std::optional<HeldEnding> heldForReplay_;
+  void putHeldEndingBack();
 
   std::shared_ptr<pf::Tween> treeOpenTw_;
   std::shared_ptr<pf::Tween> treeCloseTw_;

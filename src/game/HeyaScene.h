@@ -16,6 +16,11 @@ class HeyaScene : public BaseScene {
   void _active() {}
   void kaiwa_finish() {}
   void _reloadNewHitori() {}
+  void okaeriSinai() {}
+  void _ikemen_change(int, int) {}
+  void heya_change() {}
+  void meterCntReset() {}
+  void _kigenHozon() {}
 
   GameScene* parentMC = nullptr;
 };

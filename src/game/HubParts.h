@@ -5,8 +5,10 @@
 #include <stdexcept>
 #include <string>
 
+#include "game/IFEndingMovie.h"
 #include "game/IFMiniKaiwa.h"
 #include "game/IFReplayKaiwa.h"
+#include "game/IFResultPop.h"
 #include "game/IFSelectScene.h"
 #include "game/IFSinkaEffect.h"
 #include "game/IFTreeScene.h"
@@ -44,6 +46,8 @@ struct HubParts {
   HubRole<IFSelectScene> selectScene{"SelectScene"};
   HubRole<IFTreeScene> treeScene{"TreeScene"};
   HubRole<IFSinkaEffect> sinkaEffect{"sinkaEffect"};
+  HubRole<IFEndingMovie> endingMovie{"endingMovie"};
+  HubRole<IFResultPop> resultPop{"resultPop"};
 };
 
 // The program's table: filled once by the wiring before the first scene is built; tests fill

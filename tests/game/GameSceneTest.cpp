@@ -49,6 +49,7 @@ TEST_F(HubTest, TheOpeningPhaseStepsNothingButTheEndingPlayer) {
     EXPECT_EQ(hub->_gsNowTime, static_cast<double>(hub->date_obj));
     EXPECT_EQ(hub->interAdCnt, 3);
     EXPECT_FALSE(log().has("ads.startInter"));
+    EXPECT_EQ(countOf("movie._loop"), 48);
     hub->_remove();
     partCalls().clear();
   }
@@ -264,6 +265,25 @@ TEST_F(HubTest, QueriesReadTheOverlaysShown) {
       {"settings", [](GameScene& h) { h._open_setting(); }, false, false, true, false, true},
       {"how to play", [](GameScene& h) { h.open_setumei(); }, true, false, false, false, true},
       {"reset confirmation", [](GameScene& h) { h._reset_open(); }, false, false, true, false, true},
+      {"ending player",
+       [](GameScene& h) {
+         h._end_set(2, 5);
+         h._end_tukuru();
+       },
+       false, true, true, true, true},
+      {"replayed ending",
+       [](GameScene& h) {
+         h._end_set(2, 5, false, false, true);
+         h._end_tukuru();
+       },
+       false, false, true, true, true},
+      {"result screen",
+       [](GameScene& h) {
+         h._end_set(0, 12, true);
+         h._end_tukuru();
+         static_cast<FakeEndingMovie&>(*h.ending_movie).end();
+       },
+       false, false, true, true, true},
   };
   playSave();
   data()["saw_asobikata"] = 1;
@@ -277,7 +297,7 @@ TEST_F(HubTest, QueriesReadTheOverlaysShown) {
     EXPECT_EQ(hub->start_check(), c.start);
     EXPECT_EQ(hub->movie_check(), c.movie);
     EXPECT_EQ(hub->_kaiwa_selectMaeCheck(), c.selectMae);
-    EXPECT_EQ(hub->_kaiwa_stat(), c.noReplay ? 1 : 0);
+    EXPECT_EQ(hub->_kaiwa_stat(), c.selectMae ? 0 : 1);
     EXPECT_FALSE(hub->rectanAdCheck());
     hub->_remove();
   }

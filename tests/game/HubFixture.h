@@ -44,7 +44,9 @@ class FakeTree : public IFTreeScene {
   }
   void _remove_event() override { partCalls().push_back("tree._remove_event"); }
   void _remove_tree() override { partCalls().push_back("tree._remove_tree"); }
-  void _startRectan(bool, bool) override { partCalls().push_back("tree._startRectan"); }
+  void _startRectan(bool bad, bool happy) override {
+    partCalls().push_back("tree._startRectan:" + std::to_string(bad) + "," + std::to_string(happy));
+  }
   void _chudan() override { partCalls().push_back("tree._chudan"); }
   GameScene* hub = nullptr;
 };
@@ -82,6 +84,47 @@ class FakeKaiwa : public FakePlayer<IFMiniKaiwa> {
 };
 using FakeReplay = FakePlayer<IFReplayKaiwa>;
 
+// The ending player: plays from `_setEndingNo` until the test ends its story.
+class FakeEndingMovie : public IFEndingMovie {
+ public:
+  void _init(IFEndingHost& h) override {
+    host = &h;
+    partCalls().push_back("movie._init");
+  }
+  void _setEndingNo(int no, bool bad, bool happy, bool isNew, bool replay) override {
+    stat = 1;
+    replay_ = replay;
+    partCalls().push_back("movie._setEndingNo:" + std::to_string(no) + "," + std::to_string(bad) + "," +
+                          std::to_string(happy) + "," + std::to_string(isNew) + "," + std::to_string(replay));
+  }
+  void _loop() override { partCalls().push_back("movie._loop"); }
+  void _remove() override { partCalls().push_back("movie._remove"); }
+  bool _is_replay() const override { return replay_; }
+  // The story's end, as the player reaches it.
+  void end() {
+    stat = 0;
+    host->_result_open();
+  }
+  IFEndingHost* host = nullptr;
+  bool replay_ = false;
+};
+
+// The result screen: shown from `_start` until the test closes it.
+class FakeResultPop : public IFResultPop {
+ public:
+  void _init(GameScene& h) override {
+    host = &h;
+    partCalls().push_back("result._init");
+  }
+  void _start(int no, bool bad, bool happy) override {
+    stat = 1;
+    partCalls().push_back("result._start:" + std::to_string(no) + "," + std::to_string(bad) + "," +
+                          std::to_string(happy));
+  }
+  void _remove() override { partCalls().push_back("result._remove"); }
+  GameScene* host = nullptr;
+};
+
 class HubTest : public SpineTest {
  protected:
   void SetUp() override {
@@ -93,6 +136,8 @@ class HubTest : public SpineTest {
     p.selectScene = [] { return std::make_shared<FakeSelect>(); };
     p.miniKaiwa = [] { return std::make_shared<FakeKaiwa>(); };
     p.replayKaiwa = [] { return std::make_shared<FakeReplay>("replay"); };
+    p.endingMovie = [] { return std::make_shared<FakeEndingMovie>(); };
+    p.resultPop = [] { return std::make_shared<FakeResultPop>(); };
     startLoaded();
     // Past the first scene change, so the curtain covers nothing.
     frames(12);
@@ -120,6 +165,7 @@ class HubTest : public SpineTest {
     return *hub;
   }
   FakeTree& tree() { return static_cast<FakeTree&>(*hub->treeScene); }
+  FakeEndingMovie& movie() { return static_cast<FakeEndingMovie&>(*hub->ending_movie); }
   FakeSlot& footer() { return *ads->footer; }
 
   // A tap at the centre of the element's drawn box.

@@ -12,12 +12,14 @@
 #include "progress/sinkaEffect.h"
 #include "progress/TreeScene.h"
 #include "progress/TudukeruScene.h"
+#include "progress/resultPop.h"
 #include "services/AdManager.h"
 #include "services/FwPushIOS.h"
 #include "services/MyDB.h"
 #include "services/MyTweet.h"
 #include "services/Nex8Tracking.h"
 #include "story/OpScene.h"
+#include "story/endingMovie.h"
 #include "story/miniKaiwa.h"
 #include "story/replayKaiwa.h"
 
@@ -66,6 +68,8 @@ HubParts appHubParts() {
   p.selectScene = makes<SelectScene>();
   p.treeScene = makes<TreeScene>();
   p.sinkaEffect = makes<sinkaEffect>();
+  p.endingMovie = makes<endingMovie>();
+  p.resultPop = makes<resultPop>();
   return p;
 }
 
