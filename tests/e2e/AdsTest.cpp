@@ -364,6 +364,22 @@ TEST_F(Ads, TapsWithTheExceptionList) {
   }
 }
 
+TEST_F(Ads, RedirectsWhileAPageLoadsAreFollowedInsideHopByHop) {
+  appservice::Reply hops = pageTitled("Welcome");
+  hops.redirects = 2;
+  service->script(kFooter, hops);
+  boot();
+  std::vector<std::string> changes;
+  pf::ListenerGroup hooks;
+  hooks += footer().webView->on<pf::LocationChangeEvent>(
+      pf::WebView::LOCATION_CHANGING, [&](pf::LocationChangeEvent& e) { changes.push_back(e.location); });
+  footer()._reload();
+  settle();
+  EXPECT_EQ(changes.size(), 2u);
+  EXPECT_TRUE(footer().is_conmplete());
+  EXPECT_TRUE(opened.empty());
+}
+
 TEST_F(Ads, AScriptLinkOpensNothing) {
   appservice::Reply page;
   page.body = "<title>Welcome</title><body style='margin:0'><a href='javascript:alert(1)' style='display:block;height:100px'>x</a>";

@@ -1,3 +1,5 @@
+#include <SDL.h>
+#include <SDL_image.h>
 #include <gmock/gmock.h>
 
 #include <filesystem>
@@ -330,6 +332,35 @@ TEST(WebPageTest, HostileInputParsesLaysOutAndDraws) {
     BitmapData target(48, 40);
     page.draw(target, 0);
     EXPECT_GE(page.contentHeight(), 400);
+  }
+}
+
+TEST(WebPageTest, ImagesDecodeFromPngJpegAndGifBytesOnly) {
+  const std::string gif("GIF89a\x01\x00\x01\x00\x80\x00\x00\xff\x00\x00\x00\x00\x00!\xf9\x04\x00\x00\x00\x00\x00,"
+                        "\x00\x00\x00\x00\x01\x00\x01\x00\x00\x02\x02D\x01\x00;",
+                        43);
+  std::string jpeg;
+  {
+    TempDir dir;
+    const std::string path = (dir.path() / "p.jpg").string();
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 8, 4, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, 0, 0, 255, 255));
+    ASSERT_EQ(IMG_SaveJPG(s, path.c_str(), 90), 0);
+    SDL_FreeSurface(s);
+    std::ifstream in(path, std::ios::binary);
+    jpeg.assign(std::istreambuf_iterator<char>(in), {});
+  }
+  std::string huge = pngBytes(2, 2, 0xFF000000);
+  huge[16] = 0x7F;  // the header claims a picture two billion pixels wide
+  struct Case {
+    const char* name;
+    std::string bytes;
+    int width;
+  } cases[] = {{"png", pngBytes(3, 2, 0xFF00FF00), 3}, {"jpeg", jpeg, 8}, {"gif", gif, 1},
+               {"text", "<html>", 0}, {"huge", huge, 0}, {"empty", "", 0}};
+  for (const Case& c : cases) {
+    const BitmapDataPtr b = BitmapData::decodeImage(c.bytes.data(), c.bytes.size());
+    EXPECT_EQ(b ? b->width() : 0, c.width) << c.name;
   }
 }
 
