@@ -1,6 +1,7 @@
 #include "game/GameScene.h"
 
 #include <algorithm>
+#include <iostream>
 
 #include "core/AdApi.h"
 #include "core/Main.h"
@@ -523,6 +524,43 @@ void GameScene::_openItiwa() {
   replayFlg = false;
   _end_tukuru();
 }
+
+// Evolution step ---------------------------------------------------------------------------------
+
+void GameScene::Evolution() {
+  konkaiNew = false;
+  pf::Value& data = main->so->data;
+  const int type = data["humanType"].toInt();
+  const int from = data["ikemenShinkodo"].toInt();
+  const int stage = main->_tables->getEvolution(type, from);
+  // A final stage has no successor (nor has damaged data): the man stays as he is.
+  if (stage < 1 || stage > 15) {
+    std::cerr << "evolution: stage " << from << " of man type " << type << " leads to no stage (" << stage
+              << "); the man stays\n";
+    return;
+  }
+  heyaScene->_ikemen_change(type, stage);
+  data["ikemenShinkodo"] = stage;
+  if (data["sugataArray"][type][stage].toInt() == 0) {
+    data["sugataArray"][type][stage] = 1;
+    konkaiNew = true;
+  }
+  for (int level = 1; level <= 5; ++level) {
+    if (data["evoMemory"][level].toInt() == 0) {
+      data["evoMemory"][level] = stage;
+      break;
+    }
+  }
+  data["ikemenShinkakaisu"] = data["ikemenShinkakaisu"].toInt() + 1;
+  heyaScene->heya_change();
+  heyaScene->meterCntReset();
+  // The stage's left and right answers start again; the points stay.
+  data["meterMatome"][1] = 0;
+  data["meterMatome"][2] = 0;
+  main->so->flush();
+}
+
+void GameScene::heya_kigenHozon() { heyaScene->_kigenHozon(); }
 
 // Operations that nothing calls -----------------------------------------------------------------
 

@@ -99,6 +99,11 @@ class GameScene : public SceneClip,
   bool _is_replay() const { return replayFlg; }
   bool _konkai_new() const { return konkaiNew; }
 
+  // Evolution step: the man moves on to the stage the stage's answers lead to.
+  void Evolution();
+  // The room copies its mood into the save (no flush).
+  void heya_kigenHozon();
+
   // Operations that nothing calls.
   void _reset_open();
   void review_end();

@@ -387,3 +387,55 @@ TEST_F(EndingHost, TheFooterWaitsWhileAnEndingIsPending) {
     hub->_remove();
   }
 }
+
+TEST_F(EndingHost, EvolutionMovesTheManOnAndKeepsHisRoute) {
+  struct Case {
+    const char* what;
+    int stage;
+    int meter[3];
+    int next;
+    int evoMemory[6];  // before; [0] unused
+    int evoAfter[6];
+    bool lookOwned;
+  } cases[] = {
+      {"more left answers", 1, {40, 2, 1}, 2, {0, 1, 0, 0, 0, 0}, {0, 1, 2, 0, 0, 0}, false},
+      {"more right answers", 1, {40, 1, 2}, 3, {0, 1, 0, 0, 0, 0}, {0, 1, 3, 0, 0, 0}, false},
+      {"a branch head", 4, {120, 0, 0}, 5, {0, 1, 2, 4, 0, 0}, {0, 1, 2, 4, 5, 0}, true},
+      {"a route already full", 4, {120, 0, 0}, 5, {0, 1, 2, 4, 5, 6}, {0, 1, 2, 4, 5, 6}, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    data()["ikemenShinkodo"] = c.stage;
+    data()["ikemenShinkakaisu"] = 1;
+    for (int i = 0; i < 3; ++i) data()["meterMatome"][i] = c.meter[i];
+    for (int i = 1; i <= 5; ++i) data()["evoMemory"][i] = c.evoMemory[i];
+    data()["sugataArray"][2][c.next] = c.lookOwned ? 1 : 0;
+    enter();
+    EXPECT_FALSE(hub->_konkai_new());
+    hub->Evolution();
+    EXPECT_EQ(hub->_konkai_new(), !c.lookOwned);
+    const pf::Value saved = onDisk();
+    EXPECT_EQ(saved["ikemenShinkodo"].toInt(), c.next);
+    EXPECT_EQ(saved["sugataArray"][2][c.next].toInt(), 1);
+    for (int i = 1; i <= 5; ++i) EXPECT_EQ(saved["evoMemory"][i].toInt(), c.evoAfter[i]) << "level " << i;
+    EXPECT_EQ(saved["meterMatome"][0].toInt(), c.meter[0]);
+    EXPECT_EQ(saved["meterMatome"][1].toInt(), 0);
+    EXPECT_EQ(saved["meterMatome"][2].toInt(), 0);
+    EXPECT_EQ(saved["ikemenShinkakaisu"].toInt(), 2);
+    hub->_remove();
+  }
+}
+
+TEST_F(EndingHost, EvolutionFromAFinalStageChangesNothing) {
+  data()["ikemenShinkodo"] = 6;
+  data()["meterMatome"][1] = 1;
+  enter();
+  const pf::Value before = data();
+  testing::internal::CaptureStderr();
+  hub->Evolution();
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+  EXPECT_NE(err.find("stage 6"), std::string::npos) << err;
+  EXPECT_EQ(treeDifference(data(), before), "");
+  EXPECT_FALSE(hub->_konkai_new());
+}
