@@ -1,0 +1,5 @@
+#include "progress/seikakuMaruCapcel.h"
+
+#include "platform/ArtLibrary.h"
+
+seikakuMaruCapcel::seikakuMaruCapcel() { pf::ArtLibrary::shared().build(*this, "seikakuMaruCapcel"); }
