@@ -3,6 +3,11 @@
 # its start-up, steps frames until the title scene has started, draws that frame, writes it as a
 # PNG and exits. Reports the median wall time and the peak resident memory over the runs
 # (GNU time's maximum resident set size, the largest of all runs).
+#
+# Each run is a first start, with a fresh save folder in memory (/dev/shm where there is one):
+# a headless run waits for every save write to reach the disk before its next frame, so that
+# runs repeat exactly, and on a disk that other work keeps busy those waits, not the program,
+# would make the figure. A window run writes behind the frames and never waits for the disk.
 # usage: bench/startup.sh <path to the roommate binary> [runs]
 set -euo pipefail
 bin=${1:?usage: bench/startup.sh <roommate binary> [runs]}
@@ -14,7 +19,15 @@ fi
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
-run() { /usr/bin/time -f %M -o "$work/rss" "$bin" --headless-png "$work/out.png" --frames 100 --until-title >/dev/null; }
+saves=/dev/shm
+[ -d "$saves" ] && [ -w "$saves" ] || saves=$work
+run() {
+  local dir
+  dir=$(mktemp -d -p "$saves" roommate-bench-XXXXXX)
+  /usr/bin/time -f %M -o "$work/rss" "$bin" --headless-png "$work/out.png" --frames 100 --until-title --save-dir "$dir" \
+    >/dev/null 2>"$work/stderr" || { cat "$work/stderr" >&2; rm -rf "$dir"; return 1; }
+  rm -rf "$dir"
+}
 run  # once to warm the page cache; not counted
 walls=()
 peak=0
