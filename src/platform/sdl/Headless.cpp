@@ -10,6 +10,7 @@
 #include "platform/DisplayWalk.h"
 #include "platform/Runtime.h"
 #include "platform/Stage.h"
+#include "platform/sdl/PngWrite.h"
 
 namespace pf::sdl {
 
@@ -73,6 +74,11 @@ BitmapDataPtr HeadlessBackend::snapshot() const {
   return bmp;
 }
 
-bool HeadlessBackend::savePng(const std::string& path) const { return snapshot()->savePng(path); }
+// Straight from the surface's rows: ARGB8888 words lie in memory as B, G, R, A.
+bool HeadlessBackend::savePng(const std::string& path) const {
+  static_assert(SDL_BYTEORDER == SDL_LIL_ENDIAN, "ARGB8888 words are read as B, G, R, A bytes");
+  return writePng(path, static_cast<const uint8_t*>(surface_->pixels), width_, height_,
+                  static_cast<std::size_t>(surface_->pitch), PixelOrder::Bgra);
+}
 
 }  // namespace pf::sdl

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/Bitmap.h"
+#include "platform/sdl/PngWrite.h"
 
 namespace pf {
 
@@ -111,25 +112,36 @@ std::optional<std::pair<int, int>> BitmapData::pngSize(const std::string& path) 
 
 namespace {
 
+// Rows of pixels as memory holds them.
+struct Rows {
+  const uint8_t* pixels;
+  int width;
+  int height;
+  std::size_t pitch;
+  sdl::PixelOrder order;
+};
+
+Rows rowsOf(const BitmapData& b) {
+  return {b.rgba(), b.width(), b.height(), static_cast<std::size_t>(b.width()) * 4, sdl::PixelOrder::Rgba};
+}
+
 // Writes the picture through libpng at its fastest compression with one filter for every row
 // (the row above): the placeholder screens are large flat areas, which that keeps small, and a
 // shot is written in a few milliseconds rather than tens. `output` points libpng at the target.
-bool writePng(const BitmapData& b, void (*output)(png_structp, void*), void* target) {
+bool writePng(const Rows& r, void (*output)(png_structp, void*), void* target) {
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   png_infop info = png ? png_create_info_struct(png) : nullptr;
-  const uint8_t* pixels = b.rgba();
-  const int width = b.width();
-  const int height = b.height();
   bool ok = png && info;
   if (ok && setjmp(png_jmpbuf(png)) == 0) {
     output(png, target);
-    png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8, PNG_COLOR_TYPE_RGBA,
-                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_set_IHDR(png, info, static_cast<png_uint_32>(r.width), static_cast<png_uint_32>(r.height), 8,
+                 PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_set_compression_level(png, 1);
     png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_UP);
     png_write_info(png, info);
-    for (int y = 0; y < height; ++y) {
-      png_write_row(png, const_cast<png_bytep>(pixels + static_cast<std::size_t>(y) * static_cast<std::size_t>(width) * 4));
+    if (r.order == sdl::PixelOrder::Bgra) png_set_bgr(png);
+    for (int y = 0; y < r.height; ++y) {
+      png_write_row(png, const_cast<png_bytep>(r.pixels + static_cast<std::size_t>(y) * r.pitch));
     }
     png_write_end(png, nullptr);
   } else {
@@ -151,23 +163,30 @@ void toMemory(png_structp png, void* bytes) {
       [](png_structp) {});
 }
 
-}  // namespace
-
-bool BitmapData::savePng(const std::string& path) const {
+bool savePngFile(const std::string& path, const Rows& rows) {
   std::FILE* file = std::fopen(path.c_str(), "wb");
   if (!file) {
     std::cerr << "image: cannot write " << path << ": " << std::strerror(errno) << "\n";
     return false;
   }
-  bool ok = writePng(*this, &toFile, file);
+  bool ok = writePng(rows, &toFile, file);
   if (std::fclose(file) != 0) ok = false;
   if (!ok) std::cerr << "image: cannot write " << path << "\n";
   return ok;
 }
 
+}  // namespace
+
+bool BitmapData::savePng(const std::string& path) const { return savePngFile(path, rowsOf(*this)); }
+
+bool sdl::writePng(const std::string& path, const uint8_t* pixels, int width, int height, std::size_t pitch,
+                   PixelOrder order) {
+  return savePngFile(path, {pixels, width, height, pitch, order});
+}
+
 std::vector<uint8_t> encodePng(const BitmapData& picture) {
   std::vector<uint8_t> bytes;
-  if (!writePng(picture, &toMemory, &bytes)) {
+  if (!writePng(rowsOf(picture), &toMemory, &bytes)) {
     std::cerr << "image: cannot encode a picture as PNG\n";
     return {};
   }
