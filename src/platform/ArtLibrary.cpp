@@ -132,10 +132,13 @@ std::shared_ptr<Shape> figureShape(const LookDef& look, const Colors& colors) {
   return shape;
 }
 
+// Whether a look shows its label: a text, and room for it inside the figure.
+bool showsLabel(const std::string& text, const Rect& inner) { return !text.empty() && inner.width >= 8 && inner.height >= 8; }
+
 // A centred label that fits the figure: the size shrinks until the text fits.
 std::shared_ptr<TextField> makeLabel(const std::string& text, const LookDef& look, uint32_t color) {
   const Rect inner = innerBox(look);
-  if (text.empty() || inner.width < 8 || inner.height < 8) return nullptr;
+  if (!showsLabel(text, inner)) return nullptr;
   auto field = std::make_shared<TextField>(inner.width, inner.height);
   field->setWordWrap(true);
   field->setMouseEnabled(false);
@@ -151,6 +154,35 @@ std::shared_ptr<TextField> makeLabel(const std::string& text, const LookDef& loo
   field->setPosition(inner.x, inner.y + (inner.height - h) / 2);
   return field;
 }
+
+// The label of a clip's placeholder look, made and fitted when it is first drawn: a clip that
+// is built but not shown (parked off the stage, hidden) lays out no text. It takes the figure's
+// inner box whole, so bounds do not change when the label is made.
+class ClipLabel : public Sprite {
+ public:
+  ClipLabel(std::string text, const LookDef& look, uint32_t color)
+      : text_(std::move(text)), look_(look), color_(color), inner_(innerBox(look)) {
+    setPosition(inner_.x, inner_.y);
+    setMouseEnabled(false);
+    setMouseChildren(false);
+  }
+  Rect contentBounds() const override { return {0, 0, inner_.width, inner_.height}; }
+  void drawContent(DrawContext&, const DrawState&) override {
+    if (made_) return;
+    made_ = true;  // before the children are drawn, which the walk does next
+    if (auto field = makeLabel(text_, look_, color_)) {
+      field->setPosition(field->x() - inner_.x, field->y() - inner_.y);
+      addChild(field);
+    }
+  }
+
+ private:
+  std::string text_;
+  LookDef look_;
+  uint32_t color_;
+  Rect inner_;
+  bool made_ = false;
+};
 
 }  // namespace
 
@@ -355,8 +387,8 @@ void ArtLibrary::addLook(MovieClip& into, const LookDef& look, const Entry& entr
                          const std::string& symbolName, const std::string& labelName) {
   const Colors colors = resolveColors(look, entry, vars);
   if (auto shape = figureShape(look, colors)) into.addChild(shape);
-  const std::string label = look.label ? look.label->expand(vars, symbolName) : labelName;
-  if (auto field = makeLabel(label, look, colors.label)) into.addChild(field);
+  std::string label = look.label ? look.label->expand(vars, symbolName) : labelName;
+  if (showsLabel(label, innerBox(look))) into.addChild(std::make_shared<ClipLabel>(std::move(label), look, colors.label));
 }
 
 void ArtLibrary::buildClip(MovieClip& into, const std::shared_ptr<const ClipDef>& defPtr, const Entry& entry,

@@ -1,10 +1,12 @@
 #include <gmock/gmock.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "Fixture.h"
 #include "platform/ArtLibrary.h"
+#include "platform/DisplayWalk.h"
 #include "platform/TextField.h"
 
 using namespace pf;
@@ -166,6 +168,31 @@ TEST_F(Art, APngOfTheSymbolsNameReplacesItsPlaceholder) {
   auto pic = std::dynamic_pointer_cast<Bitmap>(door->getChildAt(0));
   ASSERT_TRUE(pic);
   EXPECT_EQ(pic->bitmapData()->getPixel32(3, 3), 0xFF0000FFu);
+}
+
+// A placeholder's label is laid out when it is first drawn: a clip built but not shown has
+// fitted no text, and its bounds are the same before and after.
+TEST_F(Art, PlaceholderLabelsAreMadeWhenFirstDrawn) {
+  auto room = library.createClip("Room");
+  auto ok = room->child<MovieClip>("ok_btn");
+  ASSERT_TRUE(ok);
+  auto labels = [&] {
+    int n = 0;
+    std::function<void(const DisplayObjectContainer&)> walk = [&](const DisplayObjectContainer& c) {
+      for (const auto& child : c.children()) {
+        if (auto t = std::dynamic_pointer_cast<TextField>(child)) n += t->text() == "OK";
+        if (const auto* box = child->asContainer()) walk(*box);
+      }
+    };
+    walk(*ok);
+    return n;
+  };
+  const Rect before = ok->getBounds(nullptr);
+  EXPECT_EQ(labels(), 0);
+  stage().addChild(room);
+  DrawList().record(stage(), 1);
+  EXPECT_EQ(labels(), 1);
+  EXPECT_EQ(ok->getBounds(nullptr), before);
 }
 
 TEST_F(Art, FiguresAreClearOutsideTheirShapeForHitTests) {
