@@ -67,6 +67,19 @@ uint8_t BitmapData::alphaAt(int x, int y) const {
 
 Bitmap::Bitmap(BitmapDataPtr data) : data_(std::move(data)) {}
 
+void showCentred(Bitmap& bitmap, BitmapDataPtr picture) {
+  if (picture) bitmap.setPosition(-picture->width() / 2.0, -picture->height() / 2.0);
+  bitmap.setBitmapData(std::move(picture));
+}
+
+std::shared_ptr<Bitmap> showCentredIn(DisplayObjectContainer& holder, BitmapDataPtr picture) {
+  holder.removeChildren();
+  auto bitmap = std::make_shared<Bitmap>();
+  showCentred(*bitmap, std::move(picture));
+  holder.addChild(bitmap);
+  return bitmap;
+}
+
 Rect Bitmap::contentBounds() const {
   if (!data_) return {};
   return {0, 0, static_cast<double>(data_->width()), static_cast<double>(data_->height())};

@@ -91,4 +91,11 @@ class Bitmap : public DisplayObject {
   BitmapDataPtr data_;
 };
 
+// Shows `picture` with its centre on the bitmap's parent's origin (its top-left at minus half
+// its size); null shows nothing. Later calls swap the picture and centre the new one.
+void showCentred(Bitmap& bitmap, BitmapDataPtr picture);
+// Empties `holder` and shows `picture` centred on its origin in a bitmap of its own, which is
+// returned for later swaps.
+std::shared_ptr<Bitmap> showCentredIn(DisplayObjectContainer& holder, BitmapDataPtr picture);
+
 }  // namespace pf

@@ -2,22 +2,11 @@
 
 #include "core/BitmapDataMaster.h"
 
-namespace {
-
-// The bitmap centred on its parent's origin.
-void showCentred(pf::Bitmap& layer, pf::BitmapDataPtr bitmap) {
-  if (bitmap) layer.setPosition(-bitmap->width() / 2.0, -bitmap->height() / 2.0);
-  layer.setBitmapData(std::move(bitmap));
-}
-
-}  // namespace
+using pf::showCentred;
 
 void StoryPicture::attach(const std::shared_ptr<pf::DisplayObjectContainer>& holder, pf::BitmapDataPtr first) {
   if (!holder) return;
-  holder->removeChildren();
-  picture_ = std::make_shared<pf::Bitmap>();
-  showCentred(*picture_, std::move(first));
-  holder->addChild(picture_);
+  picture_ = pf::showCentredIn(*holder, std::move(first));
 }
 
 void StoryPicture::set(pf::BitmapDataPtr bitmap) {
