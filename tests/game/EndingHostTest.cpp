@@ -379,6 +379,8 @@ TEST_F(EndingHost, ASuspensionBeforeTheThirdConversationsChoiceForgetsTheStoredE
 TEST_F(EndingHost, TheFooterWaitsWhileAnEndingIsPending) {
   for (const bool pending : {true, false}) {
     SCOPED_TRACE(pending ? "pending" : "none");
+    // A room re-arms a pending ending it finds in the save.
+    data()["endNo"] = 0;
     enter();
     footer()._stop();
     if (pending) hub->_end_set(2, 5);

@@ -148,9 +148,10 @@ TEST_F(Result, OutsideAReplayTheStartEndsThePendingEndingAndNextChangesScene) {
     EXPECT_TRUE(built(c.next));
     EXPECT_EQ(r.stat, 1);
     log().calls.clear();
+    // The hub stops its tune before the sound device is swapped.
+    hub->_remove();
     audio = std::make_shared<pf::ManualAudio>();
     pf::setAudio(audio);
-    hub->_remove();
     enter();
   }
 }

@@ -1,0 +1,460 @@
+#include "game/HeyaScene.h"
+
+#include <algorithm>
+#include <cmath>
+#include <iostream>
+#include <string>
+
+#include "core/AdApi.h"
+#include "core/BitmapDataMaster.h"
+#include "core/Main.h"
+#include "core/MainShori.h"
+#include "core/MyClickManager.h"
+#include "core/MyFileObject.h"
+#include "core/MyUtil.h"
+#include "core/SaveCatalogue.h"
+#include "core/Pro.h"
+#include "core/SoundMaster.h"
+#include "core/Tables.h"
+#include "game/GameScene.h"
+#include "game/kareKigenKao.h"
+#include "game/kareNameTag.h"
+#include "game/replayEndPop.h"
+#include "game/tenbin_heart.h"
+#include "game/tyutoGattai.h"
+#include "platform/ArtLibrary.h"
+
+namespace {
+
+constexpr double kIkemenX = 315, kIkemenY = 475;
+constexpr double kNameTagX = 315, kNameTagY = 602;
+constexpr double kFadeStep = 0.05;
+// Welcome-back bubble: where it opens, holds, and ends.
+constexpr int kOkaeriOpen = 2, kOkaeriHold = 14, kOkaeriClose = 15, kOkaeriEnd = 25;
+// The gauge clips rest here while no conversation is being triggered.
+constexpr int kGaugeParked = 2;
+constexpr int kTopMood = 5;
+// Conversations answered in a stage before the count returns to 0.
+constexpr int kMaxAnswered = 2;
+
+void ignoreTouches(pf::DisplayObjectContainer* element) {
+  if (!element) return;
+  element->setMouseEnabled(false);
+  element->setMouseChildren(false);
+}
+
+// The branch heads of level 3, where the merged meter is shown the first time.
+bool levelThreeHead(int stage) { return stage == 4 || stage == 7 || stage == 10 || stage == 13; }
+
+// Whether the pending ending's number exists in its kind.
+bool endingExists(Tables& tables, int no, bool bad, bool happy) {
+  if (bad) return no >= 1 && no <= 48;
+  if (happy) return no >= 1 && no <= 16;
+  return tables.getEndTiming_1from2(no)[1].toInt() != 0;
+}
+
+}  // namespace
+
+HeyaScene::HeyaScene() {
+  pf::ArtLibrary::shared().build(*this, "HeyaScene");
+  _haikei = child<pf::MovieClip>("_haikei");
+  fadeMC = child<pf::MovieClip>("fadeMC");
+  feverHaikei = child<pf::MovieClip>("feverHaikei");
+  okaeriHukidasi = child<pf::MovieClip>("okaeriHukidasi");
+  header = child<pf::MovieClip>("header");
+  footer = child<pf::MovieClip>("footer");
+  gaugeHeart = child<pf::MovieClip>("header.nokori_heart.gaugeHeart");
+  gaugeHikari = child<pf::MovieClip>("header.nokori_heart.gaugeHikari");
+  zikan_text = child<pf::TextField>("header.part_obi.zikan_text");
+  ticket_txt = child<pf::TextField>("header._reward._nokori");
+  tenbin = pf::placeInHolder(*this, "header.tenbin_heart", std::make_shared<tenbin_heart>());
+  kare_kigen = pf::placeInHolder(*this, "footer.kare_kigen", std::make_shared<kareKigenKao>());
+  // The gauge heart reports each pass of its loop to the room.
+  setOperation("_fadeKaisi", [this] { _fadeKaisi(); });
+
+  // No man chosen: the hub shows the selection and never starts this room.
+  if (main->pro->hinan_human == 0) return;
+
+  hosei = MainShori::hosei(*main);
+  header->setY(header->y() - hosei);
+  footer->setY(footer->y() + hosei);
+
+  _ikemen = std::make_shared<IkemenBase>();
+  _ikemen->setName("_ikemen");
+  _ikemen->removeChildren();
+  _ikemen->setPosition(kIkemenX, kIkemenY);
+  addChild(_ikemen);
+  _ikemen->_init(this);
+  raiseToTop(footer.get());
+
+  ignoreTouches(_haikei.get());
+  ignoreTouches(feverHaikei.get());
+  ignoreTouches(child<pf::DisplayObjectContainer>("footer.new_hitori").get());
+
+  heya_change();
+  // The rewarded-video service is taken here once the fever is built.
+
+  feverHaikei->gotoAndStop(1);
+  feverHaikei->setVisible(false);
+  for (const auto& clip : {gaugeHeart, gaugeHikari}) {
+    clip->gotoAndStop(kGaugeParked);
+    clip->setVisible(false);
+  }
+}
+
+HeyaScene::~HeyaScene() = default;
+
+void HeyaScene::_init(GameScene& owner) { parentMC = &owner; }
+
+// Start ------------------------------------------------------------------------------------------
+
+void HeyaScene::_start() {
+  fadeMC->setVisible(false);
+  registerTaps();
+  okaeriStart();
+  readSave();
+  ticket_txt->setText("×" + std::to_string(imanoTickt));
+  kigenFaceDraw();
+  base_width = child<pf::DisplayObject>("header.nokori_heart._mask")->width();
+  hitoribase_height = child<pf::DisplayObject>("footer._hitorigoto._mask")->height();
+  if (main->so->data["endNo"].toInt() != 0) rearmEnding();
+  stagePoints();
+  hukidasiRestore();
+  pf::Value& data = main->so->data;
+  if (data["tudukeruSitayo"].toInt() == 0) {
+    houtikaraHukki();
+  } else {
+    data["tudukeruSitayo"] = 0;
+  }
+  _reloadNewHitori();
+  nokori_time(false);
+  raiseToTop(okaeriHukidasi.get());
+  tutorialStart();
+  main->so->flush();
+  tuneOrAdLayer();
+}
+
+void HeyaScene::registerTaps() {
+  MyClickManager& taps = *main->myClickManager;
+  // Every button waits while a conversation is being triggered.
+  const auto button = [this, &taps](const char* path, auto action) {
+    taps.addEventListener(child<pf::DisplayObject>(path), [this, action](pf::MouseEvent&) {
+      if (!fading()) action();
+    });
+  };
+  button("footer.settei_btn", [this] {
+    parentMC->_open_setting();
+    main->soundMaster->playSE("button");
+  });
+  button("header.osusume_btn", [this] {
+    if (main->adManager) main->adManager->_start_jishaWall();
+    main->soundMaster->playSE("button");
+  });
+  button("header.tenbin_heart", [this] { parentMC->open_setumei(); });
+  taps.setDownMeido(tenbin.get(), 0);
+  button("footer.personal_btn", [this] {
+    parentMC->_stopAds_mh();
+    parentMC->_openTree();
+    main->soundMaster->playSE("button");
+  });
+  button("footer.kare_kigen", [this] { kaoTap(); });
+  button("header._reward", [this] { _open_reward(); });
+  taps.addEventListenerDownUp(
+      self(), [this](pf::MouseEvent&) { _touchDown(); }, [this](pf::MouseEvent&) { _touchUp(); });
+  taps.addEventListenerMove(self(), [this](pf::MouseEvent&) { _touchMove(); });
+  taps.setDownMeido(this, 0);
+}
+
+void HeyaScene::okaeriStart() {
+  okaeriCnt = 0;
+  if (main->okaeriFlg == 1) {
+    okaeriHukidasi->setVisible(true);
+    okaeriHukidasi->gotoAndPlay(kOkaeriOpen);
+    main->okaeriFlg = 0;
+  } else {
+    okaeriHukidasi->setVisible(false);
+    okaeriHukidasi->gotoAndStop(kOkaeriOpen);
+  }
+}
+
+// The room state from the save. Values a damaged save holds outside what play writes are
+// brought back into range, with a line on stderr, and written back for the next flush.
+void HeyaScene::readSave() {
+  pf::Value& data = main->so->data;
+  Tables& tables = *main->_tables;
+  _num_kaiwa = data["num_kaiwa"].toInt();
+  if (_num_kaiwa > kMaxAnswered) {
+    std::cerr << "room: num_kaiwa " << _num_kaiwa << " in the save is above " << kMaxAnswered << "; read as "
+              << kMaxAnswered << "\n";
+    _num_kaiwa = kMaxAnswered;
+    data["num_kaiwa"] = _num_kaiwa;
+  }
+  _is_kaiwa = data["is_kaiwa"].toInt();
+  _kaiwa_heart = data["kaiwa_heart"].toInt();
+  matuTime = data["mati_heart"].toInt();
+
+  kigenLevel = data["kigenLevel"].toInt();
+  if (kigenLevel < 0 || kigenLevel > kTopMood) {
+    const int level = std::clamp(kigenLevel, 0, kTopMood);
+    std::cerr << "room: kigenLevel " << kigenLevel << " in the save is outside 0 to " << kTopMood << "; read as "
+              << level << "\n";
+    kigenLevel = level;
+    data["kigenLevel"] = kigenLevel;
+  }
+  // The taps of level L lie between the thresholds of levels L - 1 and L.
+  const double low = tables.getKigenUp(kigenLevel - 1);
+  const double high = std::max(low, static_cast<double>(tables.getKigenUp(kigenLevel)));
+  const double taps = data["kigenTap"].toDouble();
+  if (std::isnan(taps) || taps < low || taps > high) {
+    const double kept = std::isnan(taps) ? low : std::clamp(taps, low, high);
+    std::cerr << "room: kigenTap " << taps << " in the save is outside " << low << " to " << high << " for level "
+              << kigenLevel << "; read as " << kept << "\n";
+    data["kigenTap"] = kept;
+  }
+  kigenTap = std::trunc(data["kigenTap"].toDouble());
+
+  rewardFlg = data["rewardFlg"].toInt();
+  imanoTickt = data["feverticket"].toInt();
+}
+
+void HeyaScene::rearmEnding() {
+  pf::Value& data = main->so->data;
+  const int no = data["endNo"].toInt();
+  const bool bad = data["is_bad"].toBool();
+  const bool happy = data["is_happy"].toBool();
+  Tables& tables = *main->_tables;
+  if (!endingExists(tables, no, bad, happy)) {
+    std::cerr << "room: the pending ending " << no << (bad ? " (bad)" : happy ? " (happy)" : "")
+              << " in the save does not exist; it is dropped\n";
+    SaveCatalogue::clearPendingEnding(data);
+    return;
+  }
+  if (bad || happy) {
+    parentMC->_end_set(0, no, bad, happy);
+  } else {
+    const pf::Value at = tables.getEndTiming_1from2(no);
+    parentMC->_end_set(at[1].toInt(), at[2].toInt(), false, false);
+  }
+  if (!replayEnd_pop) {
+    replayEnd_pop = std::make_shared<replayEndPop>();
+    replayEnd_pop->setName("replayEnd_pop");
+    addChild(replayEnd_pop);
+    replayEnd_pop->_init(*parentMC);
+  }
+  data["oboemasu_hukidasi"] = pf::Value::list();
+  okaeriSinai();
+}
+
+void HeyaScene::stagePoints() {
+  endKaiwaTg = MyUtil::localToStage(*child<pf::DisplayObject>("header.nokori_heart"));
+  if (auto face = kare_kigen->child<pf::DisplayObject>("gokigenFace")) kigenHeartStartP = MyUtil::localToStage(*face);
+  kigenHeartEndP = MyUtil::localToStage(*_ikemen);
+}
+
+void HeyaScene::tutorialStart() {
+  pf::Value& data = main->so->data;
+  if (!levelThreeHead(_ikemen->_ike_shinkodo()) || _num_kaiwa != 0 || data["saw_gattaiMeter"].toInt() != 0) return;
+  tutGattai_pop = tyutoGattai::create();
+  tutGattai_pop->setName("tutGattai_pop");
+  tutGattai_pop->setPosition(0, 0);
+  addChild(tutGattai_pop);
+  data["saw_gattaiMeter"] = 1;
+}
+
+// The first room after a launch (or the opening) plays the tune; every later one opens the
+// rectangle-ad layer, which plays the tune when it closes.
+void HeyaScene::tuneOrAdLayer() {
+  if (main->interAdFlg == 1) {
+    parentMC->_open_fade();
+  } else {
+    main->interAdFlg = 1;
+    main->soundMaster->playBGM("heya_bgm");
+  }
+}
+
+// Frame ------------------------------------------------------------------------------------------
+
+void HeyaScene::_loop() {
+  adStep();
+  okaeriStep();
+  raisePopups();
+  rewardPopStep();
+  if (fadeFlg == 2) {
+    fadeStep();
+    return;
+  }
+  nameTagStep();
+  kigenHukidasiStep();
+  hukidasiLoops();
+  touchCollect();
+  if (parentMC->movie_check_noReplay()) movieStopsTimer();
+  kigen_cntDown();
+  hukidasiTimer();
+  hukidasiBar();
+  kare_kigen->_loop();
+  hukidasiSpawn();
+  if (adOnScreen()) return;
+  heartsFly();
+  kigenHeartsFly();
+  if (!parentMC->start_check() && noticeOpen()) return;
+  tenbin->setPer();
+  _ikemen->_loop();
+  feverStep();
+  hukidasiRemove();
+}
+
+bool HeyaScene::adOnScreen() const {
+  const IFAdManager* ads = main->adManager.get();
+  return ads && (ads->_is_disp_interAdMC() || ads->_is_disp_jishaWall() || ads->_is_disp_jishaZengamen());
+}
+
+bool HeyaScene::noticeOpen() const { return replayEnd_pop && replayEnd_pop->_is_stat() == 1; }
+
+void HeyaScene::okaeriStep() {
+  if (okaeriHukidasi->currentFrame() != kOkaeriHold) return;
+  if (++okaeriCnt < main->fps * 2) return;
+  okaeriHukidasi->gotoAndPlay(kOkaeriClose);
+  okaeriCnt = 0;
+}
+
+void HeyaScene::raisePopups() {
+  if (noticeOpen()) raiseToTop(replayEnd_pop.get());
+  if (tutGattai_pop && tutGattai_pop->_is_stat() == 1) raiseToTop(tutGattai_pop.get());
+}
+
+void HeyaScene::nameTagStep() {
+  if (!nameTagFlg) return;
+  switch (nameTagStat) {
+    case 1:
+      _nameTag->setAlpha(_nameTag->alpha() + kFadeStep);
+      if (_nameTag->alpha() >= 1) {
+        _nameTag->setAlpha(1);
+        nameTagStat = 2;
+      }
+      break;
+    case 2:
+      if (++nameTagCnt >= main->fps * 2) {
+        nameTagStat = 3;
+        nameTagCnt = 0;
+      }
+      break;
+    case 3:
+      _nameTag->setAlpha(_nameTag->alpha() - kFadeStep);
+      if (_nameTag->alpha() <= 0) {
+        _nameTag->setAlpha(1);
+        _nameTag->setVisible(false);
+        nameTagStat = 0;
+        nameTagFlg = false;
+      }
+      break;
+    default:
+      break;
+  }
+}
+
+// Operations -------------------------------------------------------------------------------------
+
+void HeyaScene::openNameTag() {
+  if (nameTagStat != 0) return;
+  if (!_nameTag) {
+    _nameTag = std::make_shared<kareNameTag>();
+    _nameTag->setName("_nameTag");
+    _nameTag->setPosition(kNameTagX, kNameTagY);
+    addChild(_nameTag);
+  }
+  raiseToTop(_nameTag.get());
+  _nameTag->setVisible(true);
+  _nameTag->setAlpha(0);
+  _nameTag->_open();
+  nameTagFlg = true;
+  nameTagStat = 1;
+  nameTagCnt = 0;
+}
+
+void HeyaScene::heya_change() {
+  const pf::Value& data = main->so->data;
+  const int type = main->pro->hinan_human;
+  if (data["ikemenShinkakaisu"].toInt() + 1 != wasu) {
+    wasu = data["ikemenShinkakaisu"].toInt() + 1;
+    const int no = (type - 1) * 15 + data["ikemenShinkodo"].toInt();
+    zikan_text->setText(std::to_string(wasu) + "話目 " + main->_tables->getEndTitleMasta(no, 2));
+  }
+  heyaBmp = main->bitmapDataMaster->getHeyaHaikei(type, 1);
+  if (!heyaPicture_) {
+    heyaPicture_ = pf::showCentredIn(*_haikei, heyaBmp);
+  } else {
+    pf::showCentred(*heyaPicture_, heyaBmp);
+  }
+}
+
+void HeyaScene::_ikemen_change(int type, int stage) {
+  _ikemen->uwagaki_allChange(type, stage);
+  _ikemen->setScaleX(1);
+}
+
+void HeyaScene::okaeriSinai() {
+  okaeriHukidasi->gotoAndStop(kOkaeriEnd);
+  okaeriHukidasi->setVisible(false);
+  okaeriCnt = 0;
+  main->okaeriFlg = 0;
+}
+
+void HeyaScene::_kigenHozon() {
+  pf::Value& data = main->so->data;
+  data["kigenLevel"] = kigenLevel;
+  data["kigenTap"] = kigenTap;
+}
+
+void HeyaScene::kaiwa_finish() { nokori_time(false); }
+
+void HeyaScene::meterCntReset() {
+  _kaiwa_heart = 0;
+  main->so->data["kaiwa_heart"] = 0;
+  main->so->flush();
+  nokori_time(false);
+}
+
+// State save, suspend, resume, removal -----------------------------------------------------------
+
+void HeyaScene::soTyudanSyori() {
+  pf::Value& data = main->so->data;
+  _kigenHozon();
+  if (parentMC->_kaiwa_selectMaeCheck()) {
+    // A conversation being triggered is saved as not yet started, so the next room starts it.
+    if (fadeFlg == 0 && _num_kaiwa < 3) {
+      data["num_kaiwa"] = _num_kaiwa;
+    } else if (fadeFlg > 0) {
+      data["num_kaiwa"] = _num_kaiwa - 1;
+    }
+  }
+  data["is_kaiwa"] = _is_kaiwa;
+  data["kaiwa_heart"] = _kaiwa_heart;
+  data["mati_heart"] = matuTime;
+  data["tyudan_time"] = parentMC->_gsNowTime;
+  data["oboemasu_hukidasi"] = pf::Value::list();
+}
+
+void HeyaScene::_chudan() {
+  hukidasiAdClose();
+  soTyudanSyori();
+}
+
+void HeyaScene::_active() {
+  houtikaraHukki();
+  pf::Value& data = main->so->data;
+  data["oboemasu_hukidasi"] = pf::Value::list();
+  data["tyudan_time"] = 0.0;
+}
+
+void HeyaScene::_remove() {
+  tenbin->_remove();
+  MyClickManager& taps = *main->myClickManager;
+  for (const char* path : {"footer.settei_btn", "header.osusume_btn", "footer.personal_btn"}) {
+    taps.removeEventListener(child<pf::DisplayObject>(path).get());
+  }
+  taps.removeEventListener(this);
+  if (!_ikemen) return;
+  _ikemen->_remove();
+  removeChild(_ikemen.get());
+  _ikemen = nullptr;
+}
