@@ -452,3 +452,9 @@ TEST_F(RoomTest, WhileTheNoticeWaitsAloneTheMeterAndTheFigureStandStill) {
   EXPECT_EQ(figure().blinkCnt, blinks + 1);
   EXPECT_EQ(meter().lastLeft, 1);
 }
+
+TEST_F(RoomTest, AReturnFromTheContinueCheckpointSkipsOneCatchUpAndClearsItsMark) {
+  data()["tudukeruSitayo"] = 1;
+  enter();
+  EXPECT_EQ(onDisk()["tudukeruSitayo"].toInt(), 0);
+}
