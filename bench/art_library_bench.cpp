@@ -1,5 +1,6 @@
-// Loading the art manifest at start: the game's own (assets/art), and a generated one of the
-// size the finished game needs, so the figure holds as the manifest grows.
+// Loading the art manifest: the game's own (assets/art), and a generated one of the size the
+// finished game needs, so the figure holds as the manifest grows; read whole (as tools and
+// tests do) and as the game reads it at start (names only, each entry when first used).
 
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -58,11 +59,12 @@ std::string generatedManifest() {
   return dir;
 }
 
-void loadOnce(benchmark::State& state, const std::string& dir) {
+void loadOnce(benchmark::State& state, const std::string& dir,
+              pf::ArtLibrary::Reading reading = pf::ArtLibrary::Reading::Whole) {
   std::size_t symbols = 0;
   for (auto _ : state) {
     auto library = std::make_unique<pf::ArtLibrary>();
-    if (!library->load(dir)) state.SkipWithError("the manifest has errors");
+    if (!library->load(dir, reading)) state.SkipWithError("the manifest has errors");
     symbols = library->symbols().size();
     benchmark::DoNotOptimize(symbols);
     state.PauseTiming();  // the game never unloads it
@@ -77,5 +79,15 @@ BENCHMARK(BM_LoadGameManifest)->Unit(benchmark::kMillisecond);
 
 void BM_LoadFullSizeManifest(benchmark::State& state) { loadOnce(state, generatedManifest()); }
 BENCHMARK(BM_LoadFullSizeManifest)->Unit(benchmark::kMillisecond);
+
+// As the game reads them at start: the names only, each entry read at its first look-up.
+void BM_LoadGameManifestWhenUsed(benchmark::State& state) {
+  loadOnce(state, pf::ArtLibrary::defaultDirectory(), pf::ArtLibrary::Reading::WhenUsed);
+}
+BENCHMARK(BM_LoadGameManifestWhenUsed)->Unit(benchmark::kMillisecond);
+void BM_LoadFullSizeManifestWhenUsed(benchmark::State& state) {
+  loadOnce(state, generatedManifest(), pf::ArtLibrary::Reading::WhenUsed);
+}
+BENCHMARK(BM_LoadFullSizeManifestWhenUsed)->Unit(benchmark::kMillisecond);
 
 }  // namespace

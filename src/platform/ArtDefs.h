@@ -127,6 +127,8 @@ struct ClipDef {
   bool keyed = false;                            // any child has keys
 };
 
+struct EntrySource;
+
 // One entry of the manifest: a clip or a bitmap, with one name or a family of names.
 struct Entry {
   std::string file;     // the manifest file, for messages
@@ -140,6 +142,9 @@ struct Entry {
   // Bitmaps with "texts": a line of text per symbol name, read from a file of the art
   // directory, shown where a label says {text}.
   std::shared_ptr<const std::map<std::string, std::string>> texts;
+  // A deferred entry's part of its manifest file while its clip or look is not read yet.
+  std::shared_ptr<EntrySource> source;
+  bool broken = false;  // read when used and found malformed: left out
 
   // Every name of the entry with its variables' values: the one name, or the pattern filled
   // in for each combination of values (the first variable varying slowest).
@@ -147,8 +152,13 @@ struct Entry {
 };
 
 // Reads one manifest file. Each problem is added to `errors` as "<file>: <entry>: <problem>";
-// an entry with a problem is left out.
-std::vector<std::unique_ptr<Entry>> readManifest(const std::string& path, std::vector<std::string>& errors);
+// an entry with a problem is left out. `deferred` reads only each entry's names and keeps the
+// rest for compileEntry, so the cost of the entries waits until they are used.
+std::vector<std::unique_ptr<Entry>> readManifest(const std::string& path, std::vector<std::string>& errors,
+                                                 bool deferred = false);
+// Reads the rest of a deferred entry (nothing for one read whole); false, with the problems
+// added to `errors`, when it is malformed.
+bool compileEntry(Entry& entry, std::vector<std::string>& errors);
 
 // The symbols an entry's children use by name (to check that they exist and form no cycle).
 void usedSymbols(const ClipDef& clip, std::vector<const Template*>& out);

@@ -192,7 +192,7 @@ ArtLibrary::~ArtLibrary() = default;
 ArtLibrary& ArtLibrary::shared() {
   static ArtLibrary* library = [] {
     auto* lib = new ArtLibrary();  // lives for the process
-    lib->load(defaultDirectory());
+    lib->load(defaultDirectory(), Reading::WhenUsed);
     return lib;
   }();
   return *library;
@@ -200,12 +200,12 @@ ArtLibrary& ArtLibrary::shared() {
 
 std::string ArtLibrary::defaultDirectory() { return programPackagePath("assets/art"); }
 
-void ArtLibrary::error(const std::string& message) {
+void ArtLibrary::error(const std::string& message) const {
   std::cerr << "art: " << message << "\n";
   errors_.push_back(message);
 }
 
-bool ArtLibrary::load(const std::string& directory) {
+bool ArtLibrary::load(const std::string& directory, Reading reading) {
   const std::size_t errorsBefore = errors_.size();
   const fs::path root(directory);
   const fs::path manifestDir = root / "symbols";
@@ -220,7 +220,7 @@ bool ArtLibrary::load(const std::string& directory) {
   std::vector<art::Entry*> added;
   for (const fs::path& file : files) {
     std::vector<std::string> problems;
-    auto entries = readManifest(file.string(), problems);
+    auto entries = readManifest(file.string(), problems, reading == Reading::WhenUsed);
     for (const auto& p : problems) error(p);
     for (auto& entry : entries) {
       const auto names = entry->names();
@@ -250,9 +250,11 @@ bool ArtLibrary::load(const std::string& directory) {
     }
   }
 
-  // Symbols used by children exist and use no cycle of each other.
+  // Symbols used by children exist and use no cycle of each other (read when used: checked as
+  // each clip is built, which stops at a depth no manifest reaches without a cycle).
   std::map<std::string, std::vector<std::string>> uses;
   for (const art::Entry* entry : added) {
+    if (entry->source) continue;
     if (!entry->isClip) continue;
     std::vector<const Template*> used;
     usedSymbols(*entry->clip, used);
@@ -306,6 +308,13 @@ bool ArtLibrary::load(const std::string& directory) {
 
 const ArtLibrary::Symbol* ArtLibrary::find(std::string_view symbol) const {
   const auto it = symbols_.find(std::string(symbol));
+  if (it != symbols_.end() && it->second.entry->source) {
+    // An entry read when used: its clip or look now; a malformed one is left out from here on.
+    std::vector<std::string> problems;
+    if (!compileEntry(*it->second.entry, problems)) it->second.entry->broken = true;
+    for (const auto& p : problems) error(p);
+  }
+  if (it != symbols_.end() && it->second.entry->broken) return nullptr;
   return it == symbols_.end() ? nullptr : &it->second;
 }
 

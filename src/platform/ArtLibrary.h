@@ -43,10 +43,17 @@ class ArtLibrary {
   static ArtLibrary& shared();
   static std::string defaultDirectory();
 
+  // How much of the manifest a load reads: all of it, every entry checked (tools, tests), or
+  // only the names, each entry read and checked when one of its symbols is first looked up
+  // (the game: its start does not grow with the art).
+  enum class Reading { Whole, WhenUsed };
+
   // Reads the manifest of `directory`, adding to what is loaded. Every problem is written to
   // stderr naming the file and the entry, and kept in errors(); a malformed entry is left out
-  // and the rest loads. True when nothing was wrong.
-  bool load(const std::string& directory);
+  // and the rest loads. True when nothing was wrong. Read WhenUsed, a malformed entry is found
+  // and left out (reported then) at its first look-up, and a child that uses a missing symbol
+  // when it is built.
+  bool load(const std::string& directory, Reading reading = Reading::Whole);
   const std::vector<std::string>& errors() const { return errors_; }
 
   // Lookup ------------------------------------------------------------------------------------
@@ -83,7 +90,7 @@ class ArtLibrary {
 
  private:
   struct Symbol {
-    const art::Entry* entry;
+    art::Entry* entry;
     std::vector<int> values;  // of the entry's variables
   };
   using SoundHook = std::function<void(const std::string&)>;
@@ -99,12 +106,12 @@ class ArtLibrary {
   void addLook(MovieClip& into, const art::LookDef& look, const art::Entry& entry, const art::Vars& vars,
                const std::string& symbolName, const std::string& labelName);
   BitmapDataPtr picture(const std::string& symbol);  // a PNG replacing the placeholder, or null
-  void error(const std::string& message);
+  void error(const std::string& message) const;
 
   std::vector<std::unique_ptr<art::Entry>> entries_;
   std::unordered_map<std::string, Symbol> symbols_;
   std::vector<std::string> order_;
-  std::vector<std::string> errors_;
+  mutable std::vector<std::string> errors_;  // entries read when used add theirs at look-up
   std::unordered_map<std::string, std::string> picturePaths_;  // PNGs present, by symbol
   std::unordered_map<std::string, BitmapDataPtr> pictures_;
   std::unordered_map<std::string, BitmapDataPtr> bitmaps_;

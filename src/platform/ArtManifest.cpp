@@ -14,9 +14,16 @@
 
 namespace pf::art {
 
+using json = nlohmann::json;
+
+// An entry's part of its manifest file, kept until the entry is first used.
+struct EntrySource {
+  json item;
+  std::string label;  // for messages
+};
+
 namespace {
 
-using json = nlohmann::json;
 
 // A problem in the entry being read; `what` already says where inside the entry.
 struct Bad {
@@ -461,7 +468,8 @@ std::string defaultFamily(const std::string& id) {
   return f.empty() ? id : f;
 }
 
-std::unique_ptr<Entry> readEntry(const json& j, bool isClip, const std::string& file) {
+// The entry's names: its "name", or its "pattern" with "ranges", and its family.
+std::unique_ptr<Entry> readNames(const json& j, bool isClip, const std::string& file) {
   auto e = std::make_unique<Entry>();
   e->file = file;
   e->isClip = isClip;
@@ -494,7 +502,13 @@ std::unique_ptr<Entry> readEntry(const json& j, bool isClip, const std::string& 
     }
   }
   e->family = text(j, "family", "", defaultFamily(e->id));
-  if (isClip) {
+  return e;
+}
+
+// What the entry draws and does: its clip, or its bitmap's size and look.
+void readBody(Entry& entry, const json& j) {
+  Entry* e = &entry;
+  if (e->isClip) {
     allowOnly(j, "", {"name", "pattern", "ranges", "family", "frames", "look", "children", "actions", "note"});
     e->clip = readClip(j, "", e->varNames);
   } else {
@@ -511,7 +525,34 @@ std::unique_ptr<Entry> readEntry(const json& j, bool isClip, const std::string& 
     e->look = j.contains("look") ? readLook(j.at("look"), "look", known, true, box) : LookDef{};
     e->look.box = box;
   }
-  return e;
+}
+
+void readTexts(Entry& e, const json& field, const std::string& manifestPath, const std::string& label,
+               std::vector<std::string>& errors);
+
+// The entry's label in messages.
+std::string labelOf(const json& item, bool isClip, const std::string& fallback) {
+  for (const char* key : {"name", "pattern"}) {
+    if (item.is_object() && item.contains(key) && item.at(key).is_string()) {
+      return std::string(isClip ? "clip" : "bitmap") + " \"" + item.at(key).get<std::string>() + "\"";
+    }
+  }
+  return fallback;
+}
+
+// The body of an entry and its texts file; each problem added to `errors`. False when the
+// entry is malformed.
+bool readRest(Entry& e, const json& item, const std::string& label, std::vector<std::string>& errors) {
+  try {
+    readBody(e, item);
+    if (!e.isClip && item.contains("texts")) readTexts(e, item.at("texts"), e.file, label, errors);
+    return true;
+  } catch (const Bad& bad) {
+    errors.push_back(e.file + ": " + label + ": " + bad.what);
+  } catch (const json::exception& ex) {
+    errors.push_back(e.file + ": " + label + ": " + ex.what());
+  }
+  return false;
 }
 
 // The lines of a bitmap entry's "texts" file: a JSON object of symbol name -> text in the art
@@ -602,7 +643,8 @@ std::vector<std::pair<std::string, std::vector<int>>> Entry::names() const {
   }
 }
 
-std::vector<std::unique_ptr<Entry>> readManifest(const std::string& path, std::vector<std::string>& errors) {
+std::vector<std::unique_ptr<Entry>> readManifest(const std::string& path, std::vector<std::string>& errors,
+                                                 bool deferred) {
   std::vector<std::unique_ptr<Entry>> entries;
   std::ifstream in(path, std::ios::binary);
   if (!in) {
@@ -613,7 +655,7 @@ std::vector<std::unique_ptr<Entry>> readManifest(const std::string& path, std::v
   std::string content(static_cast<std::size_t>(std::max<std::streamoff>(0, in.tellg())), '\0');
   in.seekg(0);
   in.read(content.data(), static_cast<std::streamsize>(content.size()));
-  json doc;
+  json doc;  // not const: a deferred entry takes its part of it
   try {
     doc = json::parse(content);
   } catch (const json::parse_error& e) {
@@ -631,32 +673,41 @@ std::vector<std::unique_ptr<Entry>> readManifest(const std::string& path, std::v
   }
   for (const char* section : {"clips", "bitmaps"}) {
     if (!doc.contains(section)) continue;
-    const json& list = doc.at(section);
+    json& list = doc.at(section);
     if (!list.is_array()) {
       errors.push_back(path + ": \"" + section + "\" should be a list");
       continue;
     }
     const bool isClip = std::string(section) == "clips";
     for (std::size_t i = 0; i < list.size(); ++i) {
-      std::string label = std::string(section) + "[" + std::to_string(i) + "]";
-      const json& item = list[i];
-      for (const char* key : {"name", "pattern"}) {
-        if (item.is_object() && item.contains(key) && item.at(key).is_string()) {
-          label = std::string(isClip ? "clip" : "bitmap") + " \"" + item.at(key).get<std::string>() + "\"";
-        }
-      }
+      json& item = list[i];
+      const std::string label = labelOf(item, isClip, std::string(section) + "[" + std::to_string(i) + "]");
+      std::unique_ptr<Entry> entry;
       try {
         expectObject(item, "");
-        entries.push_back(readEntry(item, isClip, path));
-        if (!isClip && item.contains("texts")) readTexts(*entries.back(), item.at("texts"), path, label, errors);
+        entry = readNames(item, isClip, path);
       } catch (const Bad& bad) {
         errors.push_back(path + ": " + label + ": " + bad.what);
+        continue;
       } catch (const json::exception& e) {
         errors.push_back(path + ": " + label + ": " + e.what());
+        continue;
       }
+      if (deferred) {
+        entry->source = std::make_shared<EntrySource>(EntrySource{std::move(item), label});
+      } else if (!readRest(*entry, item, label, errors)) {
+        continue;
+      }
+      entries.push_back(std::move(entry));
     }
   }
   return entries;
+}
+
+bool compileEntry(Entry& entry, std::vector<std::string>& errors) {
+  if (!entry.source) return true;
+  const std::shared_ptr<EntrySource> source = std::move(entry.source);
+  return readRest(entry, source->item, source->label, errors);
 }
 
 void usedSymbols(const ClipDef& clip, std::vector<const Template*>& out) {

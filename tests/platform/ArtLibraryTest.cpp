@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -246,6 +247,24 @@ TEST(ArtManifestErrors, AMalformedEntryIsNamedWithItsFileAndLeftOut) {
   EXPECT_TRUE(library.has("UsesNothing"));  // well formed itself; its child is left out
   EXPECT_FALSE(library.has("BadKeyFrame"));
   EXPECT_FALSE(library.has("num_0"));
+}
+
+// Read when used, a load costs the names only; each entry is read, and its problems reported,
+// at its first look-up, with the same outcome as a whole reading. Only a child using a missing
+// symbol waits until its clip is built.
+TEST(ArtManifestErrors, ReadWhenUsedAnEntryIsCheckedAtItsFirstLookUp) {
+  ArtLibrary whole, lazy;
+  ::testing::internal::CaptureStderr();
+  whole.load(kMalformed);
+  lazy.load(kMalformed, ArtLibrary::Reading::WhenUsed);
+  const std::size_t atLoad = lazy.errors().size();
+  EXPECT_LT(atLoad, whole.errors().size());
+  for (const std::string& name : lazy.symbols()) EXPECT_EQ(lazy.has(name), whole.has(name)) << name;
+  ::testing::internal::GetCapturedStderr();
+  const std::set<std::string> all(whole.errors().begin(), whole.errors().end());
+  for (const std::string& e : lazy.errors()) EXPECT_TRUE(all.count(e)) << e;
+  EXPECT_EQ(lazy.errors().size() + 1, whole.errors().size());
+  EXPECT_GT(lazy.errors().size(), atLoad);
 }
 
 TEST_F(Art, ACodePartTakesTheHoldersPlace) {
