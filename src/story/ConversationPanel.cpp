@@ -2,6 +2,11 @@
 
 #include <iostream>
 
+#include "core/Main.h"
+#include "core/ServiceApi.h"
+#include "core/SoundMaster.h"
+#include "platform/ArtLibrary.h"
+
 ConversationPanel::ConversationPanel(std::shared_ptr<pf::MovieClip> kaiwabu) : clip(std::move(kaiwabu)) {
   if (!clip) {
     std::cerr << "story: the player's art has no conversation panel \"kaiwabu\"\n";
@@ -43,4 +48,10 @@ std::string ConversationPanel::shareMessage(const std::string& heroineGiven) con
   const std::string plate = name_txt ? name_txt->text() : std::string();
   const std::string speaker = !plate.empty() && plate == heroineGiven ? "ワタシ" : plate;
   return speaker + ":" + (kaiwa_txt ? kaiwa_txt->text() : std::string());
+}
+
+void ConversationPanel::share(Main& main, const std::string& heroineGiven) const {
+  const std::string message = shareMessage(heroineGiven);
+  main.soundMaster->playSE("button");
+  if (main.myTW) main.myTW->_send_for_image(message, pf::ArtLibrary::shared().bitmap("twetter_img"));
 }

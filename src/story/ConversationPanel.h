@@ -7,6 +7,8 @@
 #include "platform/TextField.h"
 #include "story/SpeakerCode.h"
 
+class Main;
+
 // The conversation panel `kaiwabu` that every story player's art holds: the typed field
 // `text_box.kaiwa_txt`, the plate clip `textwindow` (frame 1 with a name plate, frame 2
 // narration) with the name `name_txt`, the tap mark `tap_ok`, the buttons `backLog_btn` and
@@ -27,6 +29,9 @@ class ConversationPanel {
   // The line to share: "ワタシ" when the plate shows the heroine's given name, else the plate
   // (empty for narration), ":" and the text now in the field.
   std::string shareMessage(const std::string& heroineGiven) const;
+  // The share button's tap: "button" plays and that line goes with the picture "twetter_img"
+  // to the share service.
+  void share(Main& main, const std::string& heroineGiven) const;
 
   std::shared_ptr<pf::MovieClip> clip;
   std::shared_ptr<pf::TextField> kaiwa_txt;

@@ -8,7 +8,6 @@
 #include "core/MyFileObject.h"
 #include "core/Pro.h"
 #include "core/SceneController.h"
-#include "core/ServiceApi.h"
 #include "core/SoundMaster.h"
 #include "core/Tables.h"
 #include "platform/ArtLibrary.h"
@@ -78,8 +77,8 @@ void OpScene::startOpening() {
   kaiwaArray = ScriptRow::readAll(main._tables->getOpeningTxt(), ScriptRow::Layout::Opening, "opening.txt");
 
   // Row 0 is prepared now and typed from the first tap on.
-  if (!kaiwaArray.empty() && !kaiwaArray[0].isEnd()) {
-    presentRow(kaiwaArray[0]);
+  if (const ScriptRow* first = ScriptRow::storyRow(kaiwaArray, 0)) {
+    presentRow(*first);
     _idx = 1;
   }
 
@@ -131,14 +130,14 @@ void OpScene::advance() {
     textWrite->textAllWrite();
     return;
   }
-  if (_idx < 0 || static_cast<std::size_t>(_idx) >= kaiwaArray.size() ||
-      kaiwaArray[static_cast<std::size_t>(_idx)].isEnd()) {
+  const ScriptRow* next = ScriptRow::storyRow(kaiwaArray, _idx);
+  if (!next) {
     stat = 0;
     main.sceneController->toScene("GameScene");
     return;
   }
   if (textWrite) textWrite->clearText();
-  presentRow(kaiwaArray[static_cast<std::size_t>(_idx)]);
+  presentRow(*next);
   ++_idx;
 }
 
@@ -154,11 +153,7 @@ void OpScene::openBackLog() {
   main.soundMaster->playSE("button");
 }
 
-void OpScene::share() {
-  const std::string message = panel_.shareMessage(main.pro->hinan_name_n);
-  main.soundMaster->playSE("button");
-  if (main.myTW) main.myTW->_send_for_image(message, pf::ArtLibrary::shared().bitmap("twetter_img"));
-}
+void OpScene::share() { panel_.share(main, main.pro->hinan_name_n); }
 
 void OpScene::play_loop() {
   if (fadeFlg) {

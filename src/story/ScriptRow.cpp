@@ -63,6 +63,12 @@ std::vector<ScriptRow> ScriptRow::readAll(const nlohmann::json& rows, Layout lay
   return out;
 }
 
+const ScriptRow* ScriptRow::storyRow(const std::vector<ScriptRow>& rows, int idx) {
+  if (idx < 0 || static_cast<std::size_t>(idx) >= rows.size()) return nullptr;
+  const ScriptRow& row = rows[static_cast<std::size_t>(idx)];
+  return row.isEnd() ? nullptr : &row;
+}
+
 ScriptRow::ScriptRow(Layout layout, std::vector<std::string> cells) : layout_(layout), cells_(std::move(cells)) {}
 
 const std::string& ScriptRow::cell(int i) const {

@@ -35,6 +35,10 @@ class ScriptRow {
   // missing cells as "none". Each fault is one line on stderr naming `where` and the row.
   static std::vector<ScriptRow> readAll(const nlohmann::json& rows, Layout layout, std::string_view where);
 
+  // The row at `idx` of an opening or an ending, or null where the story has ended: no row
+  // there, or its end marker (which is never shown).
+  static const ScriptRow* storyRow(const std::vector<ScriptRow>& rows, int idx);
+
   ScriptRow(Layout layout, std::vector<std::string> cells);
 
   Layout layout() const { return layout_; }

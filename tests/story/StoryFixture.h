@@ -65,15 +65,19 @@ class StoryTest : public SpineTest {
   }
 
   // The shipped data files with `opening` as "opening.txt"; called before startStory.
-  void useOpening(const std::string& file) {
-    package = std::make_unique<TempDir>();
-    const std::filesystem::path folder = package->path() / "textfile";
-    std::filesystem::create_directories(folder);
-    for (const auto& f : std::filesystem::directory_iterator(std::filesystem::path(ROOMMATE_SOURCE_DIR) / "textfile")) {
-      std::filesystem::copy_file(f.path(), folder / f.path().filename());
+  void useOpening(const std::string& file) { useDataFile("opening.txt", file); }
+  // The shipped data files with `text` as the data file `name`; called before startStory.
+  void useDataFile(const std::string& name, const std::string& text) {
+    if (!package) {
+      package = std::make_unique<TempDir>();
+      const std::filesystem::path folder = package->path() / "textfile";
+      std::filesystem::create_directories(folder);
+      for (const auto& f : std::filesystem::directory_iterator(std::filesystem::path(ROOMMATE_SOURCE_DIR) / "textfile")) {
+        std::filesystem::copy_file(f.path(), folder / f.path().filename());
+      }
+      pf::setPackageRoot(package->path().string());
     }
-    std::ofstream(folder / "opening.txt", std::ios::trunc) << file;
-    pf::setPackageRoot(package->path().string());
+    std::ofstream(package->path() / "textfile" / name, std::ios::trunc) << text;
   }
 
   // Main with its data files loaded and the first-run names in Pro.
