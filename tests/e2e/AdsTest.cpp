@@ -80,8 +80,7 @@ class Ads : public ::testing::Test {
     pf::runtime().resetForTest();
   }
 
-  // A fresh program and service (after the last one has served: the service cannot stop
-  // before its thread listens).
+  // A fresh program and service.
   void restart() {
     TearDown();
     SetUp();

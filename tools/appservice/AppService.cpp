@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <deque>
@@ -24,6 +25,8 @@ struct AppService::Impl {
   std::string prefix;
   httplib::Server server;
   std::thread thread;
+  // Set by the listen thread once the server's loop has returned.
+  std::atomic<bool> listenEnded{false};
 
   mutable std::mutex m;
   std::condition_variable stopping;
@@ -139,10 +142,12 @@ int AppService::start(const std::string& host, int port) {
     port_ = 0;
     return 0;
   }
-  impl_->thread = std::thread([this] { impl_->server.listen_after_bind(); });
-  // The server only takes a stop once its loop runs; the socket already queues connections.
-  const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-  while (!impl_->server.is_running() && std::chrono::steady_clock::now() < limit) std::this_thread::yield();
+  // The bound socket already queues connections, so the port serves before the loop runs.
+  impl_->listenEnded = false;
+  impl_->thread = std::thread([this] {
+    impl_->server.listen_after_bind();
+    impl_->listenEnded = true;
+  });
   return port_;
 }
 
@@ -153,6 +158,12 @@ void AppService::stop() {
   }
   impl_->stopping.notify_all();
   if (impl_->thread.joinable()) {
+    // The server takes a stop only once its loop runs: one asked for earlier is lost and the
+    // loop would then serve for ever. The loop marks itself running as it begins, so wait for
+    // that (or for the loop's end, should it fail at once).
+    while (!impl_->server.is_running() && !impl_->listenEnded) {
+      std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
     impl_->server.stop();
     impl_->thread.join();
   }
