@@ -20,9 +20,11 @@ void AdManager::useJishaWall(pf::BitmapDataPtr background, pf::BitmapDataPtr clo
                                std::move(closeButton), std::move(title));
 }
 
-// Stand-in until Interstitial, rectangle-ad popups, rewarded video and review prompt
 void AdManager::useInterAdMC() {
-  if (!inter_) inter_ = std::make_unique<InterAdMC>();
+  if (interAdMC_) return;
+  // The rectangle page, without a width: the interstitial's slots are 600 wide.
+  const std::string url = pf::hostUrl(host, page("_600_500.php?app_id=" + std::to_string(appID) + "&v_no=" + vNo));
+  interAdMC_ = InterAdMC::create(main, *this, url, reload_sec);
 }
 
 std::shared_ptr<Ad> AdManager::makeSlot(const std::string& path, int width, int height) {
@@ -108,8 +110,12 @@ void AdManager::_stop_jishaWall() {
 }
 
 bool AdManager::_start_interAdMC() {
-  if (!inter_) return false;
-  return false;  // the interstitial's stand-in has no page to show
+  if (!interAdMC_ || !interAdMC_->_start()) return false;
+  _stop_jishaWall();
+  _stop_jishaZengamen();
+  return true;
 }
 
-void AdManager::_stop_interAdMC() {}
+void AdManager::_stop_interAdMC() {
+  if (_is_disp_interAdMC()) interAdMC_->_stop();
+}

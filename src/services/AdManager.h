@@ -34,10 +34,10 @@ class AdManager : public IFAdManager {
   std::shared_ptr<Ad> addNativeWide(int width = 150, const std::string& bgcolor = "000000",
                                     const std::string& textcolor = "FFFFFF");
   std::shared_ptr<Ad> addIcon(int width = 100, const std::string& bgcolor = "000000");
-  IFInterAdMC* interAdMC() override { return inter_.get(); }
+  IFInterAdMC* interAdMC() override { return interAdMC_.get(); }
 
   bool sinsaCheck() const override { return checkOKFlg == 1; }
-  bool _is_disp_interAdMC() const override { return false; }  // the interstitial never shows yet
+  bool _is_disp_interAdMC() const override { return interAdMC_ && interAdMC_->dispFlg == 1; }
   bool _is_disp_jishaWall() const override { return jishaWall && jishaWall->adZengamen->StartFlg == 1; }
   bool _is_disp_jishaZengamen() const override { return jishaZengamen && jishaZengamen->adZengamen->StartFlg == 1; }
 
@@ -69,5 +69,5 @@ class AdManager : public IFAdManager {
   std::shared_ptr<Ad> makeSlot(const std::string& path, int width, int height);
   std::string page(const std::string& name) const { return "/ad/" + appPrefix + "/" + appPrefix + name; }
 
-  std::unique_ptr<InterAdMC> inter_;
+  std::shared_ptr<InterAdMC> interAdMC_;
 };

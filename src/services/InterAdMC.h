@@ -1,30 +1,26 @@
 #pragma once
 
-#include "core/AdApi.h"
-#include "platform/MovieClip.h"
+#include <memory>
+#include <string>
 
-// The interstitial. Until its pages are served it never shows.
-class InterAdMC : public IFInterAdMC {
+#include "services/BaseInterAdMC.h"
+
+// The interstitial bound to its art: the page in a frame, the close button and, in the top
+// frame, the face of the man being raised (a neutral face while none is chosen).
+class InterAdMC : public BaseInterAdMC {
  public:
-  InterAdMC() : clip_(std::make_shared<pf::MovieClip>()) {}
-  void setSceneChangeDispCnt(int count) override { kirikaeCntMax = count; }
-  void setSceneChangeDispSec(int seconds) override { dispSec = seconds; }
-  void setHouchiDispSec(int seconds) override { houchiSec_ = seconds; }
-  void setSceneChangeOn(bool on) override { sceneChangeOn_ = on; }
-  bool getSceneChangeOn() const override { return sceneChangeOn_; }
-  void setHouchiOn(bool on) override { houchiOn_ = on; }
-  bool getHouchiOn() const override { return houchiOn_; }
-  void setChudanFukkiOn(bool on) override { chudanFukkiOn_ = on; }
-  bool getChudanFukkiOn() const override { return chudanFukkiOn_; }
-  void interAdCntAdd() override { ++kirikaeCntNow; }
-  void ad_reload() override {}
-  void clear() override { kirikaeCntNow = 0; }
-  pf::DisplayObjectPtr displayObject() override { return clip_; }
+  // The face frame shown while no man is chosen (`humanType` 0).
+  static constexpr int kNeutralFace = 5;
+
+  // Builds the clip hidden and stopped, sets it up on the art's page area and close button and
+  // shows the face of `humanType`.
+  static std::shared_ptr<InterAdMC> create(Main& owner, AdManager& manager, std::string pageUrl, int reloadSec);
+
+  bool _start() override;
+  bool _start_houchi() override;
+
+  InterAdMC(Main& owner, AdManager& manager, std::string pageUrl, int reloadSec);  // use create()
 
  private:
-  std::shared_ptr<pf::MovieClip> clip_;
-  int houchiSec_ = 0;
-  bool sceneChangeOn_ = true;
-  bool houchiOn_ = true;
-  bool chudanFukkiOn_ = true;
+  void showFace();
 };

@@ -1,139 +1,21 @@
 // Ad pages in web views, end to end: the real Main from the program's services against the
 // loopback app service in this process, on the headless stage with stepped clocks.
-#include <gmock/gmock.h>
-
 #include <set>
 #include <sstream>
 
-#include "app/wiring/AppServices.h"
-#include "AppService.h"
-#include "core/MyFileObject.h"
-#include "platform/Browser.h"
-#include "platform/Device.h"
-#include "platform/LifeCycle.h"
-#include "platform/PrivateFiles.h"
-#include "platform/Runtime.h"
-#include "platform/Stage.h"
-#include "platform/TempDir.h"
-#include "platform/URLLoader.h"
+#include "AdsFixture.h"
 #include "platform/sdl/Headless.h"
-#include "services/AdManager.h"
 
 using ::testing::HasSubstr;
 
 namespace {
-
-const std::string kFooter = "/ad/dov/dov_fotter.php";
-const std::string kRect = "/ad/dov/dov_600_500.php";
-const std::string kHouse = "/app_cm/300x250_disp_ver2.php";
-const std::string kWall = "/prof/index.php";
-
-appservice::Reply pageTitled(const std::string& title, int status = 200) {
-  appservice::Reply r;
-  r.status = status;
-  r.body = "<html><head><title>" + title + "</title></head><body style='margin:0'>" +
-           "<a href='/elsewhere/shop' style='display:block;height:100px;background:#ff0000'>shop</a></body></html>";
-  return r;
-}
-
-// Counts a slot's events.
-struct SlotEvents {
-  explicit SlotEvents(IFAd& ad) {
-    for (const auto* type : {&IFAd::DISPLAY_OK, &IFAd::DISPLAY_NG, &IFAd::CLICK}) {
-      hooks += ad.addEventListener(*type, [this, type](pf::Event&) { seen.push_back(*type); });
-    }
-  }
-  int count(const std::string& type) const { return static_cast<int>(std::count(seen.begin(), seen.end(), type)); }
-  std::vector<std::string> seen;
-  pf::ListenerGroup hooks;
-};
-
-class Ads : public ::testing::Test {
- protected:
-  void SetUp() override {
-    pf::runtime().resetForTest();
-    clock = std::make_shared<pf::ManualClock>();
-    pf::runtime().setClock(clock);
-    pf::lifeCycle().resetForTest();
-    pf::setDevice(pf::DeviceFacts::desktopDefaults());
-    Main::resetForTest();
-    files = std::make_shared<pf::PrivateFiles>(dir.path(), pf::postToRuntime());
-    MyFileObject::resetForTest(files);
-    service = std::make_unique<appservice::AppService>();
-    ASSERT_GT(service->start(), 0);
-    appservice::Reply noList;  // no exception list unless a test serves one
-    noList.status = 404;
-    service->script("/api_v1/ad_ng_list.php", noList);
-    pf::setUrlOpener([this](const std::string& url) {
-      opened.push_back(url);
-      return true;
-    });
-  }
-  void TearDown() override {
-    main.reset();
-    Main::resetForTest();
-    MyFileObject::resetForTest(nullptr);
-    pf::setUrlOpener(nullptr);
-    service.reset();
-    pf::URLLoader::resetForTest();
-    pf::lifeCycle().resetForTest();
-    pf::runtime().resetForTest();
-  }
-
-  // A fresh program and service.
-  void restart() {
-    TearDown();
-    SetUp();
-  }
-  void boot() {
-    Main::Services s = appServices();
-    s.domain = service->host();
-    main = std::make_shared<Main>(s);
-    pf::runtime().stage().addChild(main);
-    settle();
-  }
-  // Every reply that is due arrives and is handled.
-  void settle() {
-    for (int i = 0; i < 50; ++i) {
-      const int waiting = pf::waitForReplies(500);
-      if (pf::runtime().dispatchPending() == 0 && waiting == 0) break;
-    }
-  }
-  void seconds(int n) {
-    for (int i = 0; i < n; ++i) {
-      clock->advance(1000);
-      settle();
-    }
-  }
-  AdManager& ads() { return dynamic_cast<AdManager&>(*main->adManager); }
-  Ad& footer() { return *ads().adArr.at(0); }
-  Ad& rect480() { return *ads().adArr.at(1); }
-  int asked(const std::string& path) const { return static_cast<int>(service->requestsTo(path).size()); }
-  std::string lastQuery(const std::string& path) const { return service->requestsTo(path).back().query; }
-  static pf::Rect shownAt(const Ad& ad) { return ad.webView->viewPort(); }
-
-  TempDir dir;
-  std::shared_ptr<pf::PrivateFiles> files;
-  std::shared_ptr<pf::ManualClock> clock;
-  std::unique_ptr<appservice::AppService> service;
-  std::shared_ptr<Main> main;
-  std::vector<std::string> opened;
-};
-
-// The query with its cache-buster checked and cut off.
-std::string withoutXram(const std::string& query) {
-  const std::size_t at = query.find("&xram=");
-  EXPECT_NE(at, std::string::npos) << query;
-  const int n = std::stoi(query.substr(at + 6));
-  EXPECT_TRUE(n >= 1 && n <= 1000) << query;
-  return query.substr(0, at);
-}
 
 TEST_F(Ads, PagesAskedForAndWhereTheyShow) {
   boot();
   EXPECT_EQ(withoutXram(lastQuery(kFooter)), "app_id=102&v_no=1.0.2");
   EXPECT_EQ(withoutXram(lastQuery(kHouse)), "app_id=102&v_no=1.0.2");
   EXPECT_EQ(asked(kRect), 0);
+  EXPECT_EQ(withoutXram(lastQuery(kRect)), "app_id=102&v_no=1.0.2");  // the interstitial's
   EXPECT_EQ(asked(kWall), 0);
   EXPECT_EQ(shownAt(footer()), (pf::Rect{0, -1000, 640, 100}));
   footer()._start();
@@ -224,6 +106,7 @@ TEST_F(Ads, TheTitleDecidesWhetherAPageIsAnAd) {
   for (auto& c : cases) {
     if (&c != &cases[0]) restart();
     service->script(kFooter, c.reply);
+    service->script(kRect, c.reply);  // the interstitial's page
     boot();
     SlotEvents ev(footer());
     footer()._start();
