@@ -1,6 +1,9 @@
 // The hub as the host of every ending: recording, the pre-ending clip, the ending player, the
 // closing of each kind, replays from the tree and the opening's first episode.
 #include "HubFixture.h"
+#include "core/Tables.h"
+#include "game/HeyaScene.h"
+#include "game/IkemenBase.h"
 
 namespace {
 
@@ -412,6 +415,7 @@ TEST_F(EndingHost, EvolutionMovesTheManOnAndKeepsHisRoute) {
     for (int i = 0; i < 3; ++i) data()["meterMatome"][i] = c.meter[i];
     for (int i = 1; i <= 5; ++i) data()["evoMemory"][i] = c.evoMemory[i];
     data()["sugataArray"][2][c.next] = c.lookOwned ? 1 : 0;
+    data()["kaiwa_heart"] = 30;
     enter();
     EXPECT_FALSE(hub->_konkai_new());
     hub->Evolution();
@@ -424,6 +428,10 @@ TEST_F(EndingHost, EvolutionMovesTheManOnAndKeepsHisRoute) {
     EXPECT_EQ(saved["meterMatome"][1].toInt(), 0);
     EXPECT_EQ(saved["meterMatome"][2].toInt(), 0);
     EXPECT_EQ(saved["ikemenShinkakaisu"].toInt(), 2);
+    // The room shows the man at his new stage, the new episode's heading and an empty gauge.
+    EXPECT_EQ(hub->heyaScene->_ikemen->_ike_shinkodo(), c.next);
+    EXPECT_EQ(hub->heyaScene->zikan_text->text(), "3話目 " + main->_tables->getEndTitleMasta(15 + c.next, 2));
+    EXPECT_EQ(saved["kaiwa_heart"].toInt(), 0);
     hub->_remove();
   }
 }
