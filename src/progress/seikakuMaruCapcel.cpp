@@ -1,5 +1,3 @@
 #include "progress/seikakuMaruCapcel.h"
 
-#include "platform/ArtLibrary.h"
-
-seikakuMaruCapcel::seikakuMaruCapcel() { pf::ArtLibrary::shared().build(*this, "seikakuMaruCapcel"); }
+seikakuMaruCapcel::seikakuMaruCapcel() : seikakuCapcel("seikakuMaruCapcel", 4, 5) {}

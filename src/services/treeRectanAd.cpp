@@ -13,13 +13,16 @@ treeRectanAd::treeRectanAd() { pf::ArtLibrary::shared().build(*this, "treeRectan
 
 void treeRectanAd::_init(IFRectanAdOwner& owner) { parentMC = &owner; }
 
-void treeRectanAd::_start(bool bad, bool happy) {
-  stat = 1;
-  // One colour layer shows: bad wins over happy, cream when neither.
-  const std::string_view shown = bad ? "_black" : happy ? "_white" : "_cream";
+void treeRectanAd::showLayer(std::string_view shown) {
   for (const std::string_view layer : {"_cream", "_black", "_white"}) {
     if (auto c = child<pf::DisplayObject>("fadeMC." + std::string(layer))) c->setVisible(layer == shown);
   }
+}
+
+void treeRectanAd::_start(bool bad, bool happy) {
+  stat = 1;
+  // One colour layer shows: bad wins over happy, cream when neither.
+  showLayer(bad ? "_black" : happy ? "_white" : "_cream");
   // No ad page: the layer closes at once.
   stat = 0;
   if (parentMC) parentMC->_startFadeOut();
@@ -27,6 +30,8 @@ void treeRectanAd::_start(bool bad, bool happy) {
   Main* main = Main::getInstance();
   if (main && parentMC) main->soundMaster->playFadeBGM(parentMC->rectanAdTune());
 }
+
+void treeRectanAd::_reset() { showLayer("_white"); }
 
 void treeRectanAd::_stop_ad_rectan() {
   stat = 0;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string_view>
+
 #include "platform/MovieClip.h"
 
 class IFRectanAdOwner;
@@ -12,10 +14,15 @@ class treeRectanAd : public pf::MovieClip {
   treeRectanAd();
   void _init(IFRectanAdOwner& owner);
   void _start(bool bad, bool happy);
+  // The white layer alone, without the ad's frame (before a conversation replay); `stat` stays.
+  void _reset();
   void _stop_ad_rectan();
   int _is_stat() const { return stat; }
 
   IFRectanAdOwner* parentMC = nullptr;
   // 1 while the layer is open with its ad.
   int stat = 0;
+
+ private:
+  void showLayer(std::string_view layer);
 };

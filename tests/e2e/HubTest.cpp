@@ -8,7 +8,10 @@
 #include "game/IFTreeScene.h"
 #include "game/Input_Pop.h"
 #include "game/tyutoAsobi.h"
+#include "progress/TreeScene.h"
+#include "progress/containerPop.h"
 #include "progress/kaihouHenka.h"
+#include "progress/seikakuMC.h"
 #include "progress/sinkaEffect.h"
 #include "progress/sinkaEffectZenhan.h"
 
@@ -55,25 +58,30 @@ TEST_F(Hub, TheArtPlacesTheRoomTheTreeAndTheKeyboardAndAFirstStartOpensHowToPlay
   EXPECT_EQ(main->so->data["saw_asobikata"].toInt(), 1);
 }
 
-TEST_F(Hub, TheTreeStandInGoesBackOnATapAnywhere) {
+TEST_F(Hub, TheProgramsTreeOpensOnTheCurrentMansChartAndGoesBackByItsBackButton) {
   GameScene& hub = enter(1);
   frames(12);
   for (const char* b : {"next_btn", "next_btn", "ok_btn"}) tap(*hub.tyuto_asobi->getChildByName(b));
   frames(12);
   hub._openTree();
   frames(6);
-  EXPECT_EQ(hub.treeScene->_is_stat(), 1);
+  auto* tree = dynamic_cast<TreeScene*>(hub.treeScene.get());
+  ASSERT_TRUE(tree);
+  EXPECT_EQ(tree->_is_stat(), 1);
   EXPECT_FALSE(hub.heyaScene->visible());
-  EXPECT_EQ(tune(), "");
-  tap(*hub.treeScene);
-  EXPECT_EQ(hub.treeScene->_is_stat(), 0);
+  EXPECT_EQ(tune(), "seikaku_bgm");
+  ASSERT_EQ(tree->treeArray.size(), 1u);
+  EXPECT_EQ(tree->treeArray[0]->listMC->_type(), 1);
+  tap(*tree->back_btn);
+  EXPECT_EQ(tree->_is_stat(), 0);
   EXPECT_TRUE(hub.heyaScene->visible());
   EXPECT_EQ(tune(), "heya_bgm");
   frames(6);
-  EXPECT_FALSE(hub.treeScene->visible());
+  EXPECT_FALSE(tree->visible());
+  EXPECT_TRUE(tree->treeArray.empty());
   EXPECT_EQ(hub.interAdCnt, 2);
-  // Its registration went with the back action.
-  EXPECT_EQ(main->myClickManager->getClickFlg(hub.treeScene.get()), -1);
+  // Its registrations went with the back action.
+  EXPECT_EQ(main->myClickManager->getClickFlg(tree->back_btn.get()), -1);
 }
 
 TEST_F(Hub, WithNoManChosenTheSelectionStandInPlaysTheRoomTune) {

@@ -138,6 +138,7 @@ class HubTest : public SpineTest {
     p.replayKaiwa = [] { return std::make_shared<FakeReplay>("replay"); };
     p.endingMovie = [] { return std::make_shared<FakeEndingMovie>(); };
     p.resultPop = [] { return std::make_shared<FakeResultPop>(); };
+    beforeStart();
     startLoaded();
     // Past the first scene change, so the curtain covers nothing.
     frames(12);
@@ -148,6 +149,9 @@ class HubTest : public SpineTest {
     SpineTest::TearDown();
     pf::setAudio(nullptr);
   }
+
+  // What a test suite changes before the application object starts (its package, say).
+  virtual void beforeStart() {}
 
   // The save of a man chosen and the opening done, unless a test changes it.
   void playSave(int op = 1, int resetOp = 1) {

@@ -15,18 +15,18 @@ TEST_F(NodeParts, AThumbnailShowsTheLockedPictureThenTheLookCentredAndTheVeilOnT
   EXPECT_EQ(car->myNumber, 8);
   ASSERT_EQ(car->numChildren(), 1);
   BitmapDataMaster& bitmaps = *main->bitmapDataMaster;
-  EXPECT_EQ(car->carBit.picture()->bitmapData(), bitmaps.getCar(0, 1));
+  EXPECT_EQ(car->carBit->bitmapData(), bitmaps.getCar(0, 1));
   const pf::Rect b = car->getBounds(car.get());
   EXPECT_DOUBLE_EQ(b.x + b.width / 2, 0);
   EXPECT_DOUBLE_EQ(b.y + b.height / 2, 0);
   car->_change(3, 8);
-  EXPECT_EQ(car->carBit.picture()->bitmapData(), bitmaps.getCar(3, 8));
+  EXPECT_EQ(car->carBit->bitmapData(), bitmaps.getCar(3, 8));
   EXPECT_EQ(car->numChildren(), 1);
   car->_onMask();
   car->_onMask();
   ASSERT_EQ(car->numChildren(), 2);
-  EXPECT_EQ(car->maskBmp.picture()->bitmapData(), bitmaps.getCap(6));
-  EXPECT_TRUE(car->maskBmp.picture()->isDescendantOf(car->getChildAt(1).get()));
+  EXPECT_EQ(car->maskBmp->bitmapData(), bitmaps.getCap(6));
+  EXPECT_EQ(car->getChildAt(1), car->maskBmp);
 }
 
 TEST_F(NodeParts, AFrameUntouchedByCodeShowsItsArt) {
