@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/PlayedSounds.h"
 #include "core/SpineFixture.h"
 #include "core/MyClickManager.h"
 #include "core/MySoundManager.h"
@@ -182,12 +183,7 @@ class HubTest : public SpineTest {
   void tap(const std::string& path, const pf::DisplayObjectContainer& in) { tap(*in.getChildByPath(path)); }
 
   // How often the effect has been played so far.
-  int plays(const std::string& effect) {
-    const pf::SoundDataPtr want = main->soundMaster->mySoundManager->se(effect)->sound->data();
-    int n = 0;
-    for (const auto& p : audio->plays()) n += p.sound == want;
-    return n;
-  }
+  int plays(const std::string& effect) { return effectPlays(*audio, *main, effect); }
   const std::string& tune() { return main->soundMaster->nowBGM(); }
 
   // The save as the primary file holds it once every write has landed.
