@@ -1,8 +1,10 @@
 #include "platform/URLLoader.h"
 
 #include <curl/curl.h>
+#include <dlfcn.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <chrono>
 #include <condition_variable>
@@ -91,6 +93,67 @@ std::string hostAndPath(const std::string& url) {
   if (at != std::string::npos) rest.erase(0, at + 1);
   return rest;
 }
+
+// libcurl, opened by the network worker when it starts: libcurl and the libraries behind it
+// (TLS, Kerberos, LDAP, SSH: some thirty) would otherwise be loaded at every program start,
+// at a cost of over ten milliseconds, on the main thread. The functions used, by name.
+struct CurlLibrary {
+  decltype(&::curl_global_init) global_init = nullptr;
+  decltype(&::curl_multi_init) multi_init = nullptr;
+  decltype(&::curl_multi_cleanup) multi_cleanup = nullptr;
+  decltype(&::curl_multi_wakeup) multi_wakeup = nullptr;
+  decltype(&::curl_multi_add_handle) multi_add_handle = nullptr;
+  decltype(&::curl_multi_remove_handle) multi_remove_handle = nullptr;
+  decltype(&::curl_multi_perform) multi_perform = nullptr;
+  decltype(&::curl_multi_info_read) multi_info_read = nullptr;
+  decltype(&::curl_multi_poll) multi_poll = nullptr;
+  decltype(&::curl_easy_init) easy_init = nullptr;
+  decltype(&::curl_easy_cleanup) easy_cleanup = nullptr;
+  decltype(&::curl_easy_setopt) easy_setopt = nullptr;
+  decltype(&::curl_easy_getinfo) easy_getinfo = nullptr;
+  decltype(&::curl_easy_strerror) easy_strerror = nullptr;
+};
+
+// The library, loaded once; null, with the reason on stderr, when it cannot be.
+const CurlLibrary* curlLibrary() {
+  static const CurlLibrary* loaded = []() -> const CurlLibrary* {
+    void* so = ::dlopen(ROOMMATE_CURL_LIBRARY, RTLD_NOW | RTLD_LOCAL);
+    if (!so) {
+      std::cerr << "http: cannot load libcurl (" << ::dlerror() << "); every request fails\n";
+      return nullptr;
+    }
+    auto* lib = new CurlLibrary();  // kept for the process, as the library stays loaded
+    bool complete = true;
+    auto find = [&](auto& fn, const char* name) {
+      fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(::dlsym(so, name));
+      if (!fn) complete = false;
+    };
+    find(lib->global_init, "curl_global_init");
+    find(lib->multi_init, "curl_multi_init");
+    find(lib->multi_cleanup, "curl_multi_cleanup");
+    find(lib->multi_wakeup, "curl_multi_wakeup");
+    find(lib->multi_add_handle, "curl_multi_add_handle");
+    find(lib->multi_remove_handle, "curl_multi_remove_handle");
+    find(lib->multi_perform, "curl_multi_perform");
+    find(lib->multi_info_read, "curl_multi_info_read");
+    find(lib->multi_poll, "curl_multi_poll");
+    find(lib->easy_init, "curl_easy_init");
+    find(lib->easy_cleanup, "curl_easy_cleanup");
+    find(lib->easy_setopt, "curl_easy_setopt");
+    find(lib->easy_getinfo, "curl_easy_getinfo");
+    find(lib->easy_strerror, "curl_easy_strerror");
+    if (!complete) {
+      std::cerr << "http: " << ROOMMATE_CURL_LIBRARY << " lacks functions the game uses; every request fails\n";
+      delete lib;
+      return nullptr;
+    }
+    return lib;
+  }();
+  return loaded;
+}
+
+// The loaded library; only called where it is known to be loaded.
+const CurlLibrary& curl() { return *curlLibrary(); }
 
 }  // namespace
 
@@ -200,8 +263,6 @@ class HttpEngine {
   };
 
   HttpEngine() {
-    curl_global_init(CURL_GLOBAL_DEFAULT);
-    multi_ = curl_multi_init();
     worker_ = std::thread([this] { run(); });
   }
   ~HttpEngine() {
@@ -211,10 +272,14 @@ class HttpEngine {
     }
     wake();
     if (worker_.joinable()) worker_.join();
-    curl_multi_cleanup(multi_);
   }
 
-  void wake() { curl_multi_wakeup(multi_); }
+  // Before the worker has its multi handle it looks at the queue first thing, so a job queued
+  // then needs no wake-up.
+  void wake() {
+    if (CURLM* multi = multi_.load(std::memory_order_acquire)) curl().multi_wakeup(multi);
+    queued_.notify_all();
+  }
 
   static size_t onBody(char* data, size_t size, size_t n, void* user) {
     auto* a = static_cast<Active*>(user);
@@ -232,35 +297,35 @@ class HttpEngine {
     a->id = job.id;
     a->maxBytes = job.maxBytes;
     a->followRedirects = job.followRedirects;
-    a->easy = curl_easy_init();
+    a->easy = curl().easy_init();
     CURL* e = a->easy;
-    curl_easy_setopt(e, CURLOPT_URL, job.url.c_str());
-    curl_easy_setopt(e, CURLOPT_HTTPGET, 1L);
-    curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, job.followRedirects ? 1L : 0L);
-    curl_easy_setopt(e, CURLOPT_MAXREDIRS, static_cast<long>(URLLoader::kMaxRedirects));
-    curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(URLLoader::kConnectMillis));
-    curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, static_cast<long>(URLLoader::kExchangeMillis));
-    curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(job.maxBytes));
-    curl_easy_setopt(e, CURLOPT_NOPROXY, "localhost,127.0.0.0/8,::1");
-    curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &HttpEngine::onBody);
-    curl_easy_setopt(e, CURLOPT_WRITEDATA, a.get());
-    curl_easy_setopt(e, CURLOPT_ERRORBUFFER, a->error);
-    curl_multi_add_handle(multi_, e);
+    curl().easy_setopt(e, CURLOPT_URL, job.url.c_str());
+    curl().easy_setopt(e, CURLOPT_HTTPGET, 1L);
+    curl().easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl().easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl().easy_setopt(e, CURLOPT_FOLLOWLOCATION, job.followRedirects ? 1L : 0L);
+    curl().easy_setopt(e, CURLOPT_MAXREDIRS, static_cast<long>(URLLoader::kMaxRedirects));
+    curl().easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(URLLoader::kConnectMillis));
+    curl().easy_setopt(e, CURLOPT_TIMEOUT_MS, static_cast<long>(URLLoader::kExchangeMillis));
+    curl().easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(job.maxBytes));
+    curl().easy_setopt(e, CURLOPT_NOPROXY, "localhost,127.0.0.0/8,::1");
+    curl().easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+    curl().easy_setopt(e, CURLOPT_WRITEFUNCTION, &HttpEngine::onBody);
+    curl().easy_setopt(e, CURLOPT_WRITEDATA, a.get());
+    curl().easy_setopt(e, CURLOPT_ERRORBUFFER, a->error);
+    curl().multi_add_handle(multi_.load(), e);
     active.emplace(e, std::move(a));
   }
 
   static URLLoader::Outcome outcomeOf(CURLcode rc, const Active& a) {
     URLLoader::Outcome o;
-    curl_easy_getinfo(a.easy, CURLINFO_RESPONSE_CODE, &o.status);
+    curl().easy_getinfo(a.easy, CURLINFO_RESPONSE_CODE, &o.status);
     if (rc == CURLE_OK) {
       o.body = a.body;
       const char* type = nullptr;
-      if (curl_easy_getinfo(a.easy, CURLINFO_CONTENT_TYPE, &type) == CURLE_OK && type) o.contentType = type;
+      if (curl().easy_getinfo(a.easy, CURLINFO_CONTENT_TYPE, &type) == CURLE_OK && type) o.contentType = type;
       const char* to = nullptr;
-      if (curl_easy_getinfo(a.easy, CURLINFO_REDIRECT_URL, &to) == CURLE_OK && to) o.location = to;
+      if (curl().easy_getinfo(a.easy, CURLINFO_REDIRECT_URL, &to) == CURLE_OK && to) o.location = to;
       const bool handedBack = !a.followRedirects && o.status >= 300 && o.status < 400 && !o.location.empty();
       o.kind = (o.status >= 200 && o.status < 300) || handedBack ? URLLoader::Outcome::Kind::Complete
                                                                  : URLLoader::Outcome::Kind::HttpError;
@@ -278,16 +343,47 @@ class HttpEngine {
     } else if (rc == CURLE_OPERATION_TIMEDOUT) {
       o.text = "time-out";
     } else {
-      o.text = a.error[0] ? std::string(a.error) : curl_easy_strerror(rc);
+      o.text = a.error[0] ? std::string(a.error) : curl().easy_strerror(rc);
     }
     return o;
   }
 
   void run() {
+    if (!curlLibrary()) {
+      refuseAll();
+      return;
+    }
+    curl().global_init(CURL_GLOBAL_DEFAULT);
+    CURLM* const multi = curl().multi_init();
+    multi_.store(multi, std::memory_order_release);
+    serve();
+    multi_.store(nullptr, std::memory_order_release);
+    curl().multi_cleanup(multi);
+  }
+
+  // Without libcurl: every request fails at once.
+  void refuseAll() {
+    std::unique_lock<std::mutex> lock(m_);
+    while (true) {
+      queued_.wait(lock, [&] { return stop_ || !incoming_.empty(); });
+      if (stop_) return;
+      for (const Job& job : incoming_) {
+        waiting_.erase(job.id);
+        URLLoader::Outcome o;
+        o.text = "no libcurl";
+        runtime().post([id = job.id, o = std::move(o)] { HttpEngine::instance().deliver(id, o); });
+      }
+      incoming_.clear();
+      cancels_.clear();
+      answered_.notify_all();
+    }
+  }
+
+  void serve() {
     std::unordered_map<CURL*, std::unique_ptr<Active>> active;
     auto drop = [&](CURL* e) {
-      curl_multi_remove_handle(multi_, e);
-      curl_easy_cleanup(e);
+      curl().multi_remove_handle(multi_.load(), e);
+      curl().easy_cleanup(e);
       active.erase(e);
     };
     while (true) {
@@ -309,9 +405,9 @@ class HttpEngine {
         }
       }
       int running = 0;
-      curl_multi_perform(multi_, &running);
+      curl().multi_perform(multi_.load(), &running);
       int left = 0;
-      while (CURLMsg* msg = curl_multi_info_read(multi_, &left)) {
+      while (CURLMsg* msg = curl().multi_info_read(multi_.load(), &left)) {
         if (msg->msg != CURLMSG_DONE) continue;
         CURL* e = msg->easy_handle;
         auto it = active.find(e);
@@ -326,15 +422,15 @@ class HttpEngine {
         }
         answered_.notify_all();
       }
-      curl_multi_poll(multi_, nullptr, 0, 1000, nullptr);
+      curl().multi_poll(multi_.load(), nullptr, 0, 1000, nullptr);
     }
     for (auto& [e, a] : active) {
-      curl_multi_remove_handle(multi_, e);
-      curl_easy_cleanup(e);
+      curl().multi_remove_handle(multi_.load(), e);
+      curl().easy_cleanup(e);
     }
   }
 
-  CURLM* multi_ = nullptr;
+  std::atomic<CURLM*> multi_{nullptr};  // the worker's, once it has loaded libcurl
   std::thread worker_;
   // Main thread only.
   uint64_t lastId_ = 0;
@@ -342,6 +438,7 @@ class HttpEngine {
   // Shared with the worker.
   std::mutex m_;
   std::condition_variable answered_;
+  std::condition_variable queued_;  // a job or the stop, for a worker without libcurl
   bool stop_ = false;
   std::vector<Job> incoming_;
   std::vector<uint64_t> cancels_;
