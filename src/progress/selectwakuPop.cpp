@@ -4,6 +4,7 @@
 #include "core/Main.h"
 #include "core/Tables.h"
 #include "platform/ArtLibrary.h"
+#include "platform/Bitmap.h"
 #include "platform/TextField.h"
 
 selectwakuPop::selectwakuPop(SelectScene& scene, int manType) : owner(scene), type(manType) {
@@ -13,9 +14,12 @@ selectwakuPop::selectwakuPop(SelectScene& scene, int manType) : owner(scene), ty
   if (auto t = child<pf::TextField>("name_txt")) t->setText(tables.getIkeMyozi(type) + " " + tables.getIkeName(type));
   if (auto t = child<pf::TextField>("setumai_txt")) t->setText(tables.getIkeSetumei(type));
   BitmapDataMaster& bitmaps = *main.bitmapDataMaster;
-  base_.attach(child<pf::DisplayObjectContainer>("selectMC"), bitmaps.getSelectCarBase(type));
-  figure_.attach(child<pf::DisplayObjectContainer>("tousin_dummy"), bitmaps.getSelectCar(type));
-  band_.attach(child<pf::DisplayObjectContainer>("ue_obi"), bitmaps.getSelectObi(type));
+  const auto show = [this](const char* holder, pf::BitmapDataPtr picture) {
+    if (auto box = child<pf::DisplayObjectContainer>(holder)) pf::showCentredIn(*box, std::move(picture));
+  };
+  show("selectMC", bitmaps.getSelectCarBase(type));
+  show("tousin_dummy", bitmaps.getSelectCar(type));
+  show("ue_obi", bitmaps.getSelectObi(type));
   for (const auto& c : children()) {
     c->setMouseEnabled(false);
     if (auto* box = c->asContainer()) box->setMouseChildren(false);

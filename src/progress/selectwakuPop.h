@@ -1,7 +1,6 @@
 #pragma once
 
 #include "platform/MovieClip.h"
-#include "story/StoryPortrait.h"
 
 class SelectScene;
 
@@ -14,7 +13,4 @@ class selectwakuPop : public pf::MovieClip {
 
   SelectScene& owner;
   const int type;
-
- private:
-  StoryPicture base_, figure_, band_;
 };
