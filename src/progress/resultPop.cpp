@@ -40,6 +40,7 @@ void resultPop::_start(int no, bool bad, bool happy) {
 
   if (resultMC) removeChild(resultMC.get());
   resultMC = pf::ArtLibrary::shared().createClip(bad ? "resultBad" : "resultHappy");
+  resultMC->setName("resultMC");
   resultMC->setPosition(-100, -100);
   addChild(resultMC);
   raiseToTop(fadeMC.get());
