@@ -264,9 +264,12 @@ TEST_F(EndingHost, ABadOrHappyEndingOpensTheResultScreenUnderTheTop) {
     hub->_end_set(0, c.no, c.bad, c.happy);
     hub->_end_kaisi();
     framesUntilThePlayerStarts(80);
+    hub->heyaScene->okaeriHukidasi->setVisible(true);
     partCalls().clear();
     movie().end();
     const auto clip = hub->end_effect;
+    // The room's welcome-back bubble gives way to the result.
+    EXPECT_FALSE(hub->heyaScene->okaeriHukidasi->visible());
     EXPECT_EQ(partCalls(), (std::vector<std::string>{"result._init", c.start}));
     EXPECT_EQ(hub->getChildIndex(hub->result_pop.get()), hub->numChildren() - 2);
     EXPECT_EQ(hub->result_pop->x(), 0);
