@@ -140,7 +140,10 @@ const GlyphMask& FontSize::mask(char32_t cp) {
 #if defined(__SANITIZE_ADDRESS__)
 // Debian 12's fontconfig loses 288 bytes while parsing its configuration in FcInit (a bare
 // FcInit shows it). Leak-checked builds would report it for every program that shows text.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+// OpenSSL (under libcurl, opened by the network worker) keeps 904 bytes of the worker's
+// thread state past the thread's end, after curl_global_cleanup too. The process's only list
+// of suppressions, so both stand here.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\nleak:libcrypto.so\n"; }
 #endif
 
 Fonts& Fonts::instance() {

@@ -99,6 +99,7 @@ std::string hostAndPath(const std::string& url) {
 // at a cost of over ten milliseconds, on the main thread. The functions used, by name.
 struct CurlLibrary {
   decltype(&::curl_global_init) global_init = nullptr;
+  decltype(&::curl_global_cleanup) global_cleanup = nullptr;
   decltype(&::curl_multi_init) multi_init = nullptr;
   decltype(&::curl_multi_cleanup) multi_cleanup = nullptr;
   decltype(&::curl_multi_wakeup) multi_wakeup = nullptr;
@@ -129,6 +130,7 @@ const CurlLibrary* curlLibrary() {
       if (!fn) complete = false;
     };
     find(lib->global_init, "curl_global_init");
+    find(lib->global_cleanup, "curl_global_cleanup");
     find(lib->multi_init, "curl_multi_init");
     find(lib->multi_cleanup, "curl_multi_cleanup");
     find(lib->multi_wakeup, "curl_multi_wakeup");
@@ -359,6 +361,7 @@ class HttpEngine {
     serve();
     multi_.store(nullptr, std::memory_order_release);
     curl().multi_cleanup(multi);
+    curl().global_cleanup();  // on the thread that started it, which the TLS library needs
   }
 
   // Without libcurl: every request fails at once.
