@@ -117,14 +117,15 @@ void Stage::dispatchPointer(const std::string& type, const DisplayObjectPtr& tar
   target->dispatchEvent(e);
 }
 
-void Stage::addOverlay(const std::shared_ptr<StageOverlay>& overlay) {
+void Stage::addOverlay(const std::shared_ptr<StageOverlay>& overlay, int layer) {
   if (!overlay || hasOverlay(overlay.get())) return;
-  overlays_.push_back(overlay);
+  const auto above = std::find_if(overlays_.begin(), overlays_.end(), [&](const OverlayEntry& e) { return e.layer > layer; });
+  overlays_.insert(above, OverlayEntry{overlay, layer});
 }
 
 void Stage::removeOverlay(const StageOverlay* overlay) {
-  std::erase_if(overlays_, [&](const std::weak_ptr<StageOverlay>& w) {
-    auto sp = w.lock();
+  std::erase_if(overlays_, [&](const OverlayEntry& e) {
+    auto sp = e.overlay.lock();
     return !sp || sp.get() == overlay;
   });
   if (auto c = captured_.lock(); !c || c.get() == overlay) captured_.reset();
@@ -132,20 +133,25 @@ void Stage::removeOverlay(const StageOverlay* overlay) {
 
 bool Stage::hasOverlay(const StageOverlay* overlay) const {
   return std::any_of(overlays_.begin(), overlays_.end(),
-                     [&](const std::weak_ptr<StageOverlay>& w) { return w.lock().get() == overlay; });
+                     [&](const OverlayEntry& e) { return e.overlay.lock().get() == overlay; });
 }
 
 std::vector<std::shared_ptr<StageOverlay>> Stage::overlays() const {
   std::vector<std::shared_ptr<StageOverlay>> out;
   out.reserve(overlays_.size());
-  for (const auto& w : overlays_) {
-    if (auto sp = w.lock()) out.push_back(std::move(sp));
+  for (const auto& e : overlays_) {
+    if (auto sp = e.overlay.lock()) out.push_back(std::move(sp));
   }
   return out;
 }
 
 void Stage::pointerMove(double x, double y) {
-  if (auto c = captured_.lock()) {
+  std::shared_ptr<StageOverlay> c = captured_.lock();
+  if (!c) {
+    const auto list = overlays();
+    if (!list.empty() && list.back()->overlayTakesAll()) c = list.back();
+  }
+  if (c) {
     pointer_ = {x, y};
     runtime().guarded([&] { c->overlayMove({x, y}); });
     return;

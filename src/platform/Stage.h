@@ -20,6 +20,9 @@ class StageOverlay {
   virtual void overlayRelease(Point p) = 0;
   // The press ended without a release (the pointer left the window).
   virtual void overlayCancel() = 0;
+  // While true, every pointer event is the overlay's: presses anywhere, and moves without a
+  // press too (a native player over the whole screen).
+  virtual bool overlayTakesAll() const { return false; }
 };
 
 // The root of the display tree and the entry point of pointer input, in stage coordinates.
@@ -41,9 +44,10 @@ class Stage : public DisplayObjectContainer {
   Point pointerPosition() const { return pointer_; }
   bool pointerInside() const { return inside_; }
 
-  // Overlays over the tree, drawn in this order after it. The stage does not own them; one
-  // that dies leaves the list by itself.
-  void addOverlay(const std::shared_ptr<StageOverlay>& overlay);
+  // Overlays over the tree, drawn after it by layer, then in the order they were added (the
+  // last on top). The stage does not own them; one that dies leaves the list by itself.
+  static constexpr int kNativeLayer = 1;  // native players above every web view (layer 0)
+  void addOverlay(const std::shared_ptr<StageOverlay>& overlay, int layer = 0);
   void removeOverlay(const StageOverlay* overlay);
   bool hasOverlay(const StageOverlay* overlay) const;
   std::vector<std::shared_ptr<StageOverlay>> overlays() const;
@@ -61,7 +65,11 @@ class Stage : public DisplayObjectContainer {
   Point pointer_;
   bool inside_ = false;
   std::vector<std::weak_ptr<DisplayObject>> chain_;  // under the pointer, innermost first
-  std::vector<std::weak_ptr<StageOverlay>> overlays_;
+  struct OverlayEntry {
+    std::weak_ptr<StageOverlay> overlay;
+    int layer;
+  };
+  std::vector<OverlayEntry> overlays_;  // by layer, then in the order added
   std::weak_ptr<StageOverlay> captured_;  // the overlay holding the press under way
 };
 

@@ -12,6 +12,9 @@
 #include "app/wiring/AppServices.h"
 #include "AppService.h"
 #include "core/MyFileObject.h"
+#include "core/MySoundManager.h"
+#include "core/SoundMaster.h"
+#include "platform/Audio.h"
 #include "platform/Browser.h"
 #include "platform/Device.h"
 #include "platform/LifeCycle.h"
@@ -63,6 +66,7 @@ class Ads : public ::testing::Test {
     appservice::Reply noList;  // no exception list unless a test serves one
     noList.status = 404;
     service->script("/api_v1/ad_ng_list.php", noList);
+    pf::setAudio(audio);
     pf::setUrlOpener([this](const std::string& url) {
       opened.push_back(url);
       return true;
@@ -73,6 +77,7 @@ class Ads : public ::testing::Test {
     Main::resetForTest();
     MyFileObject::resetForTest(nullptr);
     pf::setUrlOpener(nullptr);
+    pf::setAudio(nullptr);
     service.reset();
     pf::URLLoader::resetForTest();
     pf::lifeCycle().resetForTest();
@@ -97,6 +102,27 @@ class Ads : public ::testing::Test {
       const int waiting = pf::waitForReplies(500);
       if (pf::runtime().dispatchPending() == 0 && waiting == 0) break;
     }
+  }
+  // Display frames at 24 fps, each after the replies that are due.
+  void frames(int n) {
+    for (int i = 0; i < n; ++i) {
+      clock->advance(41);
+      pf::waitForReplies(500);
+      pf::runtime().dispatchPending();
+      pf::runtime().step();
+    }
+  }
+  // A trip to the background of this many seconds.
+  void suspendFor(int seconds) {
+    pf::lifeCycle().reportHidden(true);
+    clock->advance(seconds * 1000);
+    settle();
+    pf::lifeCycle().reportHidden(false);
+  }
+  InterAdMC& inter() { return dynamic_cast<InterAdMC&>(*ads().interAdMC()); }
+  bool tunePaused() {
+    MySound* t = main->soundMaster->mySoundManager->bgm(main->soundMaster->nowBGM());
+    return t && t->chudanFlg == 1;
   }
   void seconds(int n) {
     for (int i = 0; i < n; ++i) {
@@ -124,6 +150,7 @@ class Ads : public ::testing::Test {
   std::unique_ptr<appservice::AppService> service;
   std::shared_ptr<Main> main;
   std::vector<std::string> opened;
+  std::shared_ptr<pf::ManualAudio> audio = std::make_shared<pf::ManualAudio>();
 };
 
 // The query with its cache-buster checked and cut off.

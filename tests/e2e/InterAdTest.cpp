@@ -5,32 +5,12 @@
 #include "core/MySoundManager.h"
 #include "core/SceneController.h"
 #include "core/SoundMaster.h"
-#include "platform/Audio.h"
 #include "services/InterAdMC.h"
 
 namespace {
 
 class InterAd : public Ads {
  protected:
-  void SetUp() override {
-    Ads::SetUp();
-    pf::setAudio(audio);
-  }
-  void TearDown() override {
-    Ads::TearDown();
-    pf::setAudio(nullptr);
-  }
-
-  InterAdMC& inter() { return dynamic_cast<InterAdMC&>(*ads().interAdMC()); }
-  // Display frames at 24 fps, each after the replies that are due.
-  void frames(int n) {
-    for (int i = 0; i < n; ++i) {
-      clock->advance(41);
-      pf::waitForReplies(500);
-      pf::runtime().dispatchPending();
-      pf::runtime().step();
-    }
-  }
   // Requests of the interstitial's page (the rectangle page without a width).
   int interAsked() const {
     const auto all = service->requestsTo(kRect);
@@ -44,18 +24,8 @@ class InterAd : public Ads {
     pf::runtime().stage().pointerUp(b.x + b.width / 2, b.y + b.height / 2);
   }
   MySound* tune() { return main->soundMaster->mySoundManager->bgm(main->soundMaster->nowBGM()); }
-  bool tunePaused() {
-    MySound* t = tune();
-    return t && t->chudanFlg == 1;
-  }
   bool onTop() { return main->getChildAt(main->numChildren() - 1) == inter().displayObject(); }
   int face() { return inter().child<pf::MovieClip>("ue_waku._ikemenKao")->currentFrame(); }
-  void suspendFor(int seconds) {
-    pf::lifeCycle().reportHidden(true);
-    clock->advance(seconds * 1000);
-    settle();
-    pf::lifeCycle().reportHidden(false);
-  }
   // The booted program with the title started and its footer shown.
   void bootWithFooter() {
     boot();
@@ -63,7 +33,6 @@ class InterAd : public Ads {
     settle();
   }
 
-  std::shared_ptr<pf::ManualAudio> audio = std::make_shared<pf::ManualAudio>();
 };
 
 TEST_F(InterAd, SixtySecondsWithoutATouchShowItOverEverythingWithTheTunePaused) {

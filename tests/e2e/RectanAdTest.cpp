@@ -25,15 +25,10 @@ class RecordingHost : public IFRectanAdOwner {
 
 class RectanAd : public Ads {
  protected:
-  void SetUp() override {
-    Ads::SetUp();
-    pf::setAudio(audio);
-  }
   void TearDown() override {
     layer.reset();
     bubble.reset();
     Ads::TearDown();
-    pf::setAudio(nullptr);
   }
   Ad& rect600() { return *ads().adArr.at(2); }
   // The booted program with its title's tune playing.
@@ -72,7 +67,6 @@ class RectanAd : public Ads {
     for (const std::string& path : {kFooter, kRect}) service->script(path, pageTitled("Not Found"));
   }
 
-  std::shared_ptr<pf::ManualAudio> audio = std::make_shared<pf::ManualAudio>();
   std::shared_ptr<treeRectanAd> layer;
   std::shared_ptr<hukidasiAd> bubble;
 };
