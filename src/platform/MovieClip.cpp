@@ -31,6 +31,11 @@ void MovieClip::gotoAndStop(int frame) {
   enter(frame);
 }
 
+void MovieClip::playFrom(int frame) {
+  gotoAndStop(frame);
+  playing_ = true;
+}
+
 void MovieClip::nextFrame() { gotoAndStop(std::min(current_ + 1, total_)); }
 void MovieClip::prevFrame() { gotoAndStop(std::max(current_ - 1, 1)); }
 

@@ -30,6 +30,9 @@ class MovieClip : public Sprite {
   // Frames outside 1..totalFrames are clamped.
   void gotoAndPlay(int frame);
   void gotoAndStop(int frame);
+  // Goes to the frame and plays on from it, even when that frame's own actions stop the clip
+  // (a clip resting on the frame it is started from).
+  void playFrom(int frame);
   void nextFrame();
   void prevFrame();
 

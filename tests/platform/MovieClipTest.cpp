@@ -42,6 +42,23 @@ TEST_F(Clips, FrameActionsRunOnEntryByPlayOrGoto) {
   EXPECT_EQ(entered, (std::vector<int>{10, 11, -18, 18, -18, 18}));
 }
 
+// A clip that rests on a frame by its own stop still plays on when started from that frame.
+TEST_F(Clips, PlayFromAFrameThatStopsTheClipPlaysOn) {
+  auto clip = make<MovieClip>(4);
+  int entries = 0;
+  clip->addTimelineAction(1, [&] {
+    ++entries;
+    clip->stop();
+  });
+  clip->gotoAndPlay(1);
+  EXPECT_FALSE(clip->isPlaying());
+  clip->playFrom(1);
+  EXPECT_EQ(entries, 2);
+  EXPECT_TRUE(clip->isPlaying());
+  runtime().step();
+  EXPECT_EQ(clip->currentFrame(), 2);
+}
+
 TEST_F(Clips, NestedHiddenAndDetachedClipsAdvanceIndependently) {
   auto outer = make<MovieClip>(4);
   auto inner = make<MovieClip>(2);
