@@ -6,6 +6,7 @@
 #include <string>
 
 #include "game/IFEndingMovie.h"
+#include "game/IFKaiwaHeartMC1.h"
 #include "game/IFMiniKaiwa.h"
 #include "game/IFReplayKaiwa.h"
 #include "game/IFResultPop.h"
@@ -48,6 +49,7 @@ struct HubParts {
   HubRole<IFSinkaEffect> sinkaEffect{"sinkaEffect"};
   HubRole<IFEndingMovie> endingMovie{"endingMovie"};
   HubRole<IFResultPop> resultPop{"resultPop"};
+  HubRole<IFKaiwaHeartMC1> kaiwaHeartMC1{"kaiwaHeartMC1"};
 };
 
 // The program's table: filled once by the wiring before the first scene is built; tests fill

@@ -12,6 +12,7 @@
 #include "core/MyFileObject.h"
 #include "core/SceneController.h"
 #include "core/ServiceApi.h"
+#include "platform/Amf3.h"
 #include "platform/Browser.h"
 #include "platform/Device.h"
 #include "platform/PackageFiles.h"
@@ -266,6 +267,16 @@ class SpineTest : public ::testing::Test {
     return *main;
   }
   pf::Value& data() { return main->so->data; }
+  // The save as the primary file holds it once every write has landed.
+  pf::Value onDisk() {
+    for (int i = 0; i < 3; ++i) {
+      files->waitIdle();
+      pf::runtime().dispatchPending();
+      main->so->play_loop();
+    }
+    const auto read = files->read("dov_prim");
+    return pf::amf3::decode(read.bytes).value;
+  }
   int curtain() const { return main->sceneController->curtain()->currentFrame(); }
   void send(const std::string& type) {
     pf::Event e(type);

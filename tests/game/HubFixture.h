@@ -186,17 +186,6 @@ class HubTest : public SpineTest {
   int plays(const std::string& effect) { return effectPlays(*audio, *main, effect); }
   const std::string& tune() { return main->soundMaster->nowBGM(); }
 
-  // The save as the primary file holds it once every write has landed.
-  pf::Value onDisk() {
-    for (int i = 0; i < 3; ++i) {
-      files->waitIdle();
-      pf::runtime().dispatchPending();
-      main->so->play_loop();
-    }
-    const auto read = files->read("dov_prim");
-    return pf::amf3::decode(read.bytes).value;
-  }
-
   std::shared_ptr<pf::ManualAudio> audio = std::make_shared<pf::ManualAudio>();
   std::shared_ptr<GameScene> hub;
 };

@@ -20,6 +20,7 @@
 #include "services/Nex8Tracking.h"
 #include "story/OpScene.h"
 #include "story/endingMovie.h"
+#include "story/kaiwaHeartMC1.h"
 #include "story/miniKaiwa.h"
 #include "story/replayKaiwa.h"
 
@@ -70,6 +71,7 @@ HubParts appHubParts() {
   p.sinkaEffect = makes<sinkaEffect>();
   p.endingMovie = makes<endingMovie>();
   p.resultPop = makes<resultPop>();
+  p.kaiwaHeartMC1 = makes<kaiwaHeartMC1>();
   return p;
 }
 
