@@ -127,6 +127,7 @@ TEST_F(ResultMeter, AtStages1To3TheScalePlaysAfterASecondAndTheCountASecondAfter
   EXPECT_EQ(t.lastPoint, 90);
   EXPECT_EQ(t.points, 20);
   EXPECT_EQ(t.sounds, (std::vector<std::string>{"kaitoMaru"}));
+  EXPECT_EQ(meter->effectClip->currentFrame(), meterEffect::kScaleFrame);
 }
 
 // The plates show the man's successors; the falling heart is the chosen side's.
