@@ -44,14 +44,16 @@ void ConversationPanel::showTapMark(bool typewriterWriting) {
   if (tap_ok) tap_ok->setVisible(!typewriterWriting);
 }
 
-std::string ConversationPanel::shareMessage(const std::string& heroineGiven) const {
+std::string ConversationPanel::shareMessage(const std::string& heroineGiven, Narration narration) const {
   const std::string plate = name_txt ? name_txt->text() : std::string();
+  const std::string line = kaiwa_txt ? kaiwa_txt->text() : std::string();
+  if (plate.empty() && narration == Narration::Alone) return line;
   const std::string speaker = !plate.empty() && plate == heroineGiven ? "ワタシ" : plate;
-  return speaker + ":" + (kaiwa_txt ? kaiwa_txt->text() : std::string());
+  return speaker + ":" + line;
 }
 
-void ConversationPanel::share(Main& main, const std::string& heroineGiven) const {
-  const std::string message = shareMessage(heroineGiven);
+void ConversationPanel::share(Main& main, const std::string& heroineGiven, Narration narration) const {
+  const std::string message = shareMessage(heroineGiven, narration);
   main.soundMaster->playSE("button");
   if (main.myTW) main.myTW->_send_for_image(message, pf::ArtLibrary::shared().bitmap("twetter_img"));
 }

@@ -26,12 +26,15 @@ class ConversationPanel {
   void shake();
   // The tap mark shows exactly while the typewriter is idle.
   void showTapMark(bool typewriterWriting);
+  // How a line without a plate is shared: ":" and the line (the opening, the endings), or the
+  // line alone (the conversations).
+  enum class Narration { AfterColon, Alone };
   // The line to share: "ワタシ" when the plate shows the heroine's given name, else the plate
   // (empty for narration), ":" and the text now in the field.
-  std::string shareMessage(const std::string& heroineGiven) const;
+  std::string shareMessage(const std::string& heroineGiven, Narration narration = Narration::AfterColon) const;
   // The share button's tap: "button" plays and that line goes with the picture "twetter_img"
   // to the share service.
-  void share(Main& main, const std::string& heroineGiven) const;
+  void share(Main& main, const std::string& heroineGiven, Narration narration = Narration::AfterColon) const;
 
   std::shared_ptr<pf::MovieClip> clip;
   std::shared_ptr<pf::TextField> kaiwa_txt;

@@ -5,10 +5,8 @@
 #include "core/MainShori.h"
 #include "core/MyClickManager.h"
 #include "core/MyFileObject.h"
-#include "core/ServiceApi.h"
 #include "core/SoundMaster.h"
 #include "core/Tables.h"
-#include "platform/ArtLibrary.h"
 #include "story/TextWrite.h"
 #include "story/backLogPop.h"
 #include "story/kaiwaHeartMC1.h"
@@ -270,12 +268,7 @@ void ConversationView::openBackLog() {
 
 void ConversationView::share() {
   if (textWrite && textWrite->isStart()) return;
-  // Narration (an empty plate) shares the line alone.
-  const std::string plate = panel.name_txt ? panel.name_txt->text() : std::string();
-  const std::string message = plate.empty() ? (panel.kaiwa_txt ? panel.kaiwa_txt->text() : std::string())
-                                            : panel.shareMessage(names().given);
-  main.soundMaster->playSE("button");
-  if (main.myTW) main.myTW->_send_for_image(message, pf::ArtLibrary::shared().bitmap("twetter_img"));
+  panel.share(main, names().given, ConversationPanel::Narration::Alone);
 }
 
 void ConversationView::openPresent(int number) {

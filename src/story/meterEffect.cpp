@@ -9,6 +9,8 @@
 #include "core/SoundMaster.h"
 #include "core/Tables.h"
 #include "game/hakariYokoName.h"
+#include "game/hidarikisyutu.h"
+#include "game/migikisyutu.h"
 #include "platform/ArtLibrary.h"
 #include "story/miniKaiwa.h"
 
@@ -49,6 +51,8 @@ void meterEffect::_init(const std::string& name, miniKaiwa& player) {
 void meterEffect::makeScale() {
   const int type = main->so->data["humanType"].toInt();
   const auto next = main->_tables->getEvoNo(main->so->data["ikemenShinkodo"].toInt());
+  hidariPan = pf::placeInHolder(*effectClip, "_beam.hidarikisyutu", std::make_shared<hidarikisyutu>());
+  migiPan = pf::placeInHolder(*effectClip, "_beam.migikisyutu", std::make_shared<migikisyutu>());
   h_name = pf::placeInHolder(*effectClip, "h_name", std::make_shared<hakariYokoName>());
   m_name = pf::placeInHolder(*effectClip, "m_name", std::make_shared<hakariYokoName>());
   if (h_name) h_name->_setBmp(type, next[0]);

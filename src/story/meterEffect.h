@@ -10,6 +10,8 @@
 class Main;
 class miniKaiwa;
 class hakariYokoName;
+class hidarikisyutu;
+class migikisyutu;
 
 // The result meter of an answer: it opens (frames 1 to 26 of its own timeline), counts the
 // heart meter's points one a frame from their value before the answer, with a balance-scale
@@ -48,6 +50,8 @@ class meterEffect : public pf::MovieClip {
   std::shared_ptr<pf::MovieClip> effectClip;
   std::shared_ptr<hakariYokoName> h_name;
   std::shared_ptr<hakariYokoName> m_name;
+  std::shared_ptr<hidarikisyutu> hidariPan;
+  std::shared_ptr<migikisyutu> migiPan;
   std::shared_ptr<pf::MovieClip> heartClip;
   std::shared_ptr<pf::MovieClip> band;
   std::shared_ptr<pf::DisplayObject> mask;
@@ -64,7 +68,8 @@ class meterEffect : public pf::MovieClip {
 
  private:
   void grade_(Grade g, int limit, bool countDown, const char* heart, const char* bandName);
-  // The plates of the two successors and the heart falling on the chosen side.
+  // The pans with the hearts of the answers before, the plates of the two successors and the
+  // heart falling on the chosen side.
   void makeScale();
   void draw();
   void countPoint();

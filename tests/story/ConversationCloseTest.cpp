@@ -63,9 +63,8 @@ TEST_F(Close, WithNothingPendingAFreshHubFollows) {
   EXPECT_EQ(player().stat, 0);
   EXPECT_EQ(target(), "GameScene");
   EXPECT_FALSE(hub->end_effect);
-  const pf::Value saved = onDisk();
-  EXPECT_EQ(saved["num_kaiwa"].toInt(), 1);
-  EXPECT_EQ(saved["imaSelect"][1].toInt(), 1);
+  // The answer is on disk; the conversation count is the room's, which its state save writes.
+  EXPECT_EQ(onDisk()["imaSelect"][1].toInt(), 1);
 }
 
 // Rows that run out before any select row: nothing to score; the conversation closes.

@@ -337,3 +337,61 @@ TEST_F(Conversation, ShareAndBacklogButtons) {
   k._backLog();
   EXPECT_FALSE(log.visible());
 }
+
+// Row 0 of stage 1's third conversation of man type 1 holds "<BGM3B><ST2H>": its cues act at
+// the start, the tune fading in over a second.
+TEST_F(Conversation, TheRowsCuesActInTheConversationWithTheTuneFadingIn) {
+  enter(1, 1);
+  main->soundMaster->playBGM("heya_bgm");
+  talk(1, 1, 3);
+  EXPECT_EQ(tune(), "BGM3");
+  EXPECT_EQ(main->soundMaster->mySoundManager->bgm("BGM3")->fadeFlg, 2) << "fading in";
+  EXPECT_EQ(view().background.picture()->bitmapData(), art("haikei_2"));
+  pastTheCover();
+  toTheChoice();
+  player().selectButton(2);
+  frames(main->fps + 1);
+  effectsPlayed();
+  for (int i = 0; i < 6; ++i) tapText();  // row 6 of answer 2: "<SE7S><PYUA4C>"
+  const std::vector<std::string> played = effectsPlayed();
+  EXPECT_NE(std::find(played.begin(), played.end(), "SE7"), played.end());
+  EXPECT_EQ(view().portrait->face()->bitmapData(), main->bitmapDataMaster->getStoIkemen(1, 1, 4));
+}
+
+// A light heart: about one in five flies at half size, each ends 80 to 300 px from its start on
+// both axes, and after its second it asks its player to drop it; sent to a point it flies there
+// in a second.
+TEST_F(Conversation, LightHeartsFlyOutEightyToThreeHundredPixelsAndAreDroppedAfterASecond) {
+  enter(1, 1);
+  miniKaiwa& k = talk(1, 1, 1);
+  const auto me = std::static_pointer_cast<miniKaiwa>(hub->mini_kaiwa);
+  int half = 0;
+  constexpr int kHearts = 400;
+  for (int i = 0; i < kHearts; ++i) {
+    auto h = std::make_shared<selectEffectHikari>();
+    h->setPosition(300, 400);
+    k.addChild(h);
+    h->_init(me, 4);
+    k.hikariArray.push_back(h);
+    half += h->scaleX() == 0.5;
+    for (const double d : {h->endPoint.x - 300, h->endPoint.y - 400}) {
+      EXPECT_GE(std::abs(d), 80);
+      EXPECT_LE(std::abs(d), 300);
+    }
+  }
+  EXPECT_NEAR(half, kHearts * 21 / 100, kHearts / 10);
+  frames(12);
+  EXPECT_EQ(k.hikariArray.front()->x(), k.hikariArray.front()->endPoint.x);
+  frames(12);
+  EXPECT_TRUE(k.hikariArray.empty());
+  EXPECT_EQ(k.numChildren(), 10) << "the hearts left the player";
+  auto sent = std::make_shared<selectEffectHikari>();
+  k.addChild(sent);
+  sent->_init(me, 4);
+  k.hikariArray.push_back(sent);
+  sent->gotoDleate({100, 100});
+  frames(24);
+  EXPECT_EQ(pf::Point(sent->x(), sent->y()), pf::Point(100, 100));
+  frames(12);
+  EXPECT_TRUE(k.hikariArray.empty());
+}

@@ -1,7 +1,10 @@
 // The result meter through a real conversation: when it opens, counts, holds and closes, the
 // band, heart and sounds of each grade, and the percent it shows.
 #include "ConversationFixture.h"
+#include "game/hakariUeHeart.h"
 #include "game/hakariYokoName.h"
+#include "game/hidarikisyutu.h"
+#include "game/migikisyutu.h"
 
 class ResultMeter : public ConversationTest {
  protected:
@@ -132,11 +135,20 @@ TEST_F(ResultMeter, AtStages1To3TheScalePlaysAfterASecondAndTheCountASecondAfter
 
 // The plates show the man's successors; the falling heart is the chosen side's.
 TEST_F(ResultMeter, TheScaleShowsTheSuccessorsAndTheHeartOfTheChosenSide) {
-  enter(3, 1);
+  enter(3, 1, 20, 1, 0);
   openMeter(3, 1, 2);
-  EXPECT_EQ(meter->clipName, "heikomigiEffect");
+  EXPECT_EQ(meter->clipName, "hidariheikoEffect");
   EXPECT_EQ(meter->effectClip->getChildByName("h_name"), meter->h_name);
   EXPECT_EQ(meter->effectClip->getChildByName("m_name"), meter->m_name);
+  const auto plate = [](const hakariYokoName& p) { return p.picture()->bitmapData(); };
+  EXPECT_EQ(plate(*meter->h_name), pf::ArtLibrary::shared().bitmap("hakariNameZ_3_2"));
+  EXPECT_EQ(plate(*meter->m_name), pf::ArtLibrary::shared().bitmap("hakariNameZ_3_3"));
+  // The pans ride on the beam with the hearts of the answers before this one: one on the left.
+  ASSERT_TRUE(meter->hidariPan && meter->migiPan);
+  EXPECT_EQ(meter->hidariPan->parent(), meter->effectClip->getChildByName("_beam").get());
+  EXPECT_EQ(meter->hidariPan->first->picture()->bitmapData(), pf::ArtLibrary::shared().bitmap("hakariHeart_3_2"));
+  EXPECT_FALSE(meter->hidariPan->second->picture()->bitmapData());
+  EXPECT_FALSE(meter->migiPan->first->picture()->bitmapData());
   const auto holder = meter->effectClip->child<pf::DisplayObjectContainer>("fallhaert");
   ASSERT_EQ(holder->numChildren(), 1);
   const auto heart = std::dynamic_pointer_cast<pf::Bitmap>(holder->getChildAt(0));

@@ -1,26 +1,20 @@
-#include "story/tyutoHenka.h"
+#include "game/OkTutorial.h"
 
 #include "core/Main.h"
 #include "core/MyClickManager.h"
 #include "core/SoundMaster.h"
 #include "platform/ArtLibrary.h"
 
-std::shared_ptr<tyutoHenka> tyutoHenka::create() {
-  auto tutorial = std::make_shared<tyutoHenka>();
-  tutorial->fade(0, 1, true);
-  return tutorial;
-}
-
-tyutoHenka::tyutoHenka() : main(Main::getInstance()) {
-  pf::ArtLibrary::shared().build(*this, "tyutoHenka");
-  ok_btn = getChildByName("ok_btn");
+OkTutorial::OkTutorial(std::string_view symbol) : main(Main::getInstance()) {
+  pf::ArtLibrary::shared().build(*this, symbol);
+  ok_btn = child<pf::DisplayObject>("ok_btn");
   if (main && main->myClickManager) main->myClickManager->addEventListener(ok_btn, [this](pf::MouseEvent&) { _ok(); });
 }
 
-void tyutoHenka::fade(double from, double to, bool opening) {
+void OkTutorial::fade(double from, double to) {
   if (tween_) tween_->stop();
   tween_ = pf::Tween::fromTo(self(), {.alpha = from}, {.alpha = to}, kFadeSeconds);
-  if (opening) {
+  if (to > from) {
     tween_->showAtStart();
     tweenDone_ = tween_->addEventListener(pf::Tween::COMPLETE, [this](pf::Event&) { stat = 1; });
   } else {
@@ -30,9 +24,9 @@ void tyutoHenka::fade(double from, double to, bool opening) {
   tween_->play();
 }
 
-void tyutoHenka::_ok() {
+void OkTutorial::_ok() {
   if (stat == 0) return;
-  fade(1, 0, false);
+  fade(1, 0);
   if (main && main->soundMaster) main->soundMaster->playSE("button");
   stat = 0;
 }
