@@ -43,7 +43,7 @@ class miniKaiwa : public IFMiniKaiwa, public IFSinkaEffectOwner {
   void _close_kaiwa() override;
   GameScene* sinkaHub() const override { return parentMC; }
 
-  // The conversation (3.102).
+  // The conversation.
   void backLog_zenkai();
   void selectBox_reset();
   void _startMovie();
@@ -55,7 +55,7 @@ class miniKaiwa : public IFMiniKaiwa, public IFSinkaEffectOwner {
   void _backLog();
   void _tw();
 
-  // The choice, its score and decisions (3.103).
+  // The choice, its score and decisions.
   void selectButton(int k);
   void meter_open();
   // The result meter's call-back on its last frame.
