@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds and runs the whole test suite headless: once as a normal
-# build, once under AddressSanitizer and UndefinedBehaviorSanitizer.
+# build, once under AddressSanitizer and UndefinedBehaviorSanitizer; builds the game as the
+# play command does and starts it headless; fuzzes the decoders for a fixed time.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/setup.sh"
@@ -9,6 +10,11 @@ jobs=$(nproc)
 
 "$root/scripts/build.sh" "$root/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo
 ctest --test-dir "$root/build" --output-on-failure -j"$jobs"
+
+# The game alone as the play command builds it (optimised, no tests), started headless to its
+# first title frame: what only an optimised build warns about cannot break the play command.
+"$root/scripts/build.sh" "$root/build-play" -DCMAKE_BUILD_TYPE=Release -DROOMMATE_TESTS=OFF -DROOMMATE_BENCH=OFF
+"$root/build-play/src/roommate" --headless-png "$root/build-play/title.png" --until-title
 
 "$root/scripts/build.sh" "$root/build-asan" -DCMAKE_BUILD_TYPE=Debug -DROOMMATE_SANITIZE=ON -DROOMMATE_BENCH=OFF
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \

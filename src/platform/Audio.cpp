@@ -98,10 +98,12 @@ class TimedAudio::Channel : public SoundChannel {
         length_(lengthMillis), began_(out.now()) {}
 
   double position() const override {
-    if (stopped() || completed()) return last_;
+    if (stopped() || completed() || !out_) return last_;
     last_ = std::min(length_, start_ + (out_->now() - began_));
     return last_;
   }
+  // The output is going: the channel keeps the last position it had and asks it nothing more.
+  void detach() { out_ = nullptr; }
   bool atEnd() const { return position() >= length_; }
   void deliverEnd() { complete(); }
   bool posted = false;
@@ -117,6 +119,18 @@ class TimedAudio::Channel : public SoundChannel {
   double began_;
   mutable double last_ = 0;
 };
+
+TimedAudio::~TimedAudio() {
+  for (auto& w : channels_) {
+    if (auto c = w.lock()) c->detach();
+  }
+}
+
+void TimedAudio::freezeChannels() {
+  for (auto& w : channels_) {
+    if (auto c = w.lock()) c->position();
+  }
+}
 
 SoundChannelPtr TimedAudio::play(const SoundDataPtr& sound, double startMillis, double volume) {
   if (!sound) return nullptr;

@@ -131,6 +131,8 @@ class Sound {
 // the clock; a channel completes when its position reaches the end of its sound.
 class TimedAudio : public AudioOutput {
  public:
+  // Channels that outlive their output keep their last position and stay safe to stop.
+  ~TimedAudio() override;
   SoundChannelPtr play(const SoundDataPtr& sound, double startMillis, double volume) override;
   // The channels still running, in the order they started.
   std::vector<SoundChannelPtr> running();
@@ -139,6 +141,9 @@ class TimedAudio : public AudioOutput {
   virtual double now() const = 0;
   // Posts the completion of every running channel that has reached its end.
   void poll();
+  // Takes every running channel's position from the clock once more; an output calls it from
+  // its destructor while its clock still answers.
+  void freezeChannels();
 
  private:
   class Channel;
@@ -148,6 +153,7 @@ class TimedAudio : public AudioOutput {
 // No device: time runs with the runtime's run timer, checked every frame.
 class SilentAudio : public TimedAudio {
  public:
+  ~SilentAudio() override { freezeChannels(); }
   SoundChannelPtr play(const SoundDataPtr& sound, double startMillis, double volume) override;
   std::string name() const override { return "silent"; }
 
@@ -162,6 +168,7 @@ class SilentAudio : public TimedAudio {
 // For tests: time moves only when the test says so.
 class ManualAudio : public TimedAudio {
  public:
+  ~ManualAudio() override { freezeChannels(); }
   SoundChannelPtr play(const SoundDataPtr& sound, double startMillis, double volume) override;
   std::string name() const override { return "manual"; }
   struct Played {

@@ -98,6 +98,19 @@ TEST_F(AudioChannels, TheSilentOutputKeepsTimeByTheRunTimer) {
   EXPECT_EQ(ends.count, 1);
 }
 
+TEST_F(AudioChannels, AChannelOutlivingItsOutputKeepsItsLastPositionAndStops) {
+  pf::SoundChannelPtr ch;
+  {
+    pf::ManualAudio gone;
+    ch = gone.play(second, 0, 1);
+    gone.advance(300);
+  }
+  EXPECT_DOUBLE_EQ(ch->position(), 300);
+  ch->stop();
+  ch->setVolume(0.5);
+  EXPECT_DOUBLE_EQ(ch->position(), 300);
+}
+
 class SoundCatalogueFiles : public PlayerTest {
  protected:
   TempDir dir;
