@@ -4,6 +4,7 @@
 #include <cmath>
 #include <iostream>
 #include <string>
+#include <utility>
 
 #include "core/AdApi.h"
 #include "core/BitmapDataMaster.h"
@@ -17,6 +18,8 @@
 #include "core/SoundMaster.h"
 #include "core/Tables.h"
 #include "game/GameScene.h"
+#include "game/IFTreeScene.h"
+#include "game/charTapHeart.h"
 #include "game/kareKigenKao.h"
 #include "game/kareNameTag.h"
 #include "game/replayEndPop.h"
@@ -36,6 +39,22 @@ constexpr int kGaugeParked = 2;
 constexpr int kTopMood = 5;
 // Conversations answered in a stage before the count returns to 0.
 constexpr int kMaxAnswered = 2;
+// The conversations of a stage.
+constexpr int kConversations = 3;
+// The monologues of a stage.
+constexpr int kMonologues = 8;
+// A press that collects this many bubbles earns the speech-bubble ad.
+constexpr int kAdCollection = 3;
+// The speech-bubble ad shows at this mood level or below.
+constexpr int kAdMood = 3;
+constexpr double kHukidasiAdX = 330, kHukidasiAdY = 488;
+
+// part / whole rounded to two decimals, half up (whole numbers, so no binary fraction decides
+// a tie); 0 for an empty whole.
+double hundredths(int part, int whole) {
+  if (whole <= 0) return 0;
+  return static_cast<double>((200LL * part + whole) / (2LL * whole)) / 100;
+}
 
 void ignoreTouches(pf::DisplayObjectContainer* element) {
   if (!element) return;
@@ -67,6 +86,14 @@ HeyaScene::HeyaScene() {
   gaugeHikari = child<pf::MovieClip>("header.nokori_heart.gaugeHikari");
   zikan_text = child<pf::TextField>("header.part_obi.zikan_text");
   ticket_txt = child<pf::TextField>("header._reward._nokori");
+  gaugeFill = child<pf::DisplayObject>("header.nokori_heart._mask");
+  _iroBar = child<pf::DisplayObjectContainer>("header.nokori_heart._iroBar");
+  sikiri_1 = child<pf::DisplayObject>("header.nokori_heart.sikiri_1");
+  sikiri_2 = child<pf::DisplayObject>("header.nokori_heart.sikiri_2");
+  nokori_mae = child<pf::TextField>("header.nokori_heart.nokori_mae");
+  nokori = child<pf::TextField>("header.nokori_heart.nokori");
+  timerBar = child<pf::DisplayObject>("footer._hitorigoto._mask");
+  new_hitori = child<pf::DisplayObject>("footer.new_hitori");
   tenbin = pf::placeInHolder(*this, "header.tenbin_heart", std::make_shared<tenbin_heart>());
   kare_kigen = pf::placeInHolder(*this, "footer.kare_kigen", std::make_shared<kareKigenKao>());
   // The gauge heart reports each pass of its loop to the room.
@@ -115,8 +142,8 @@ void HeyaScene::_start() {
   readSave();
   ticket_txt->setText("×" + std::to_string(imanoTickt));
   kigenFaceDraw();
-  base_width = child<pf::DisplayObject>("header.nokori_heart._mask")->width();
-  hitoribase_height = child<pf::DisplayObject>("footer._hitorigoto._mask")->height();
+  base_width = gaugeFill->width();
+  hitoribase_height = timerBar->height();
   if (main->so->data["endNo"].toInt() != 0) rearmEnding();
   stagePoints();
   hukidasiRestore();
@@ -160,8 +187,11 @@ void HeyaScene::registerTaps() {
   button("footer.kare_kigen", [this] { kaoTap(); });
   button("header._reward", [this] { _open_reward(); });
   taps.addEventListenerDownUp(
-      self(), [this](pf::MouseEvent&) { _touchDown(); }, [this](pf::MouseEvent&) { _touchUp(); });
-  taps.addEventListenerMove(self(), [this](pf::MouseEvent&) { _touchMove(); });
+      self(), [this](pf::MouseEvent& e) { _touchDown(e); }, [this](pf::MouseEvent&) { _touchUp(); });
+  taps.addEventListenerMove(self(), [this](pf::MouseEvent& e) { _touchMove(e); });
+  // A press that leaves the room (out of the window, onto an overlay of the hub) gets no
+  // release here: leaving ends it as a release does.
+  taps.addEventListenerOut(self(), [this](pf::MouseEvent&) { _touchUp(); });
   taps.setDownMeido(this, 0);
 }
 
@@ -352,6 +382,281 @@ void HeyaScene::nameTagStep() {
   }
 }
 
+bool HeyaScene::tutorialOpen() const { return tutGattai_pop && tutGattai_pop->_is_stat() == 1; }
+
+// Bubbles ----------------------------------------------------------------------------------------
+
+// The saved bubbles come back where they were, in their order. Entries a damaged save holds
+// (no list, a monologue outside 1 to 8, a position that is no number) and those past the limit
+// are left out, with one line on stderr.
+void HeyaScene::hukidasiRestore() {
+  const pf::Value& saved = std::as_const(main->so->data)["oboemasu_hukidasi"];
+  const auto position = [](const pf::Value& v) { return v.isNumber() && std::isfinite(v.toDouble()); };
+  int dropped = 0;
+  for (const pf::Value& entry : saved.items()) {
+    const pf::Value& no = entry[1];
+    const bool whole = no.isNumber() && no.toDouble() == no.toInt();
+    if (!entry.isList() || !whole || no.toInt() < 1 || no.toInt() > kMonologues || !position(entry[2]) ||
+        !position(entry[3]) || talkCnt >= HUKIDASI_MAX) {
+      ++dropped;
+      continue;
+    }
+    addBubble(no.toInt(), entry[2].toDouble(), entry[3].toDouble());
+  }
+  const bool list = saved.isList() || saved.isUndefined();
+  if (dropped > 0 || !list) {
+    std::cerr << "room: oboemasu_hukidasi in the save "
+              << (list ? "has " + std::to_string(dropped) + " damaged or surplus entries (at most " +
+                             std::to_string(HUKIDASI_MAX) + " bubbles); they are left out"
+                       : std::string("is no list; no bubble is restored"))
+              << "\n";
+  }
+}
+
+void HeyaScene::addBubble(int no, double x, double y) {
+  auto bubble = std::make_shared<kaisyuHukidasi>();
+  addChild(bubble);
+  bubble->_init(*this, no, x, y);
+  talkArray.push_back(std::move(bubble));
+  ++talkCnt;
+}
+
+int HeyaScene::hukidasiWait() { return main->fps * main->_tables->getHukidasiTime(kigenLevel + 1); }
+
+void HeyaScene::hukidasiLoops() {
+  for (const auto& bubble : talkArray) bubble->_loop();
+}
+
+void HeyaScene::hukidasiTimer() {
+  if (fadeFlg > 0 || feverStat == 1 || parentMC->tutAru() || parentMC->rectanAdCheck() || tutorialOpen() ||
+      videoPlaying()) {
+    return;
+  }
+  if (talkCnt >= HUKIDASI_MAX || noticeOpen()) {
+    hukidasiCnt = 0;
+  } else {
+    ++hukidasiCnt;
+  }
+}
+
+void HeyaScene::hukidasiBar() {
+  const int wait = hukidasiWait();
+  const bool full = talkCnt >= HUKIDASI_MAX || noticeOpen() || wait <= 0;
+  timerBar->setHeight(full ? hitoribase_height : hitoribase_height * hukidasiCnt / wait);
+}
+
+void HeyaScene::hukidasiSpawn() {
+  // The fever brings a bubble every frame.
+  const bool due = feverStat == 2 ? hukidasiCnt >= 1 : hukidasiCnt >= hukidasiWait();
+  if (!due) return;
+  hukidasiCreate();
+  hukidasiCnt = 0;
+}
+
+void HeyaScene::hukidasiCreate() {
+  if (talkCnt >= HUKIDASI_MAX || fadeFlg > 0 || noticeOpen() || parentMC->rectanAdCheck() || videoPlaying()) return;
+  addBubble(0, 0, 0);
+  raiseOverBubble();
+}
+
+// The reward popup, the coffee clip of fever stage 1 and the thanks popup take their places in
+// these orders with the fever.
+void HeyaScene::raiseOverBubble() {
+  if (noticeOpen()) raiseToTop(replayEnd_pop.get());
+}
+
+void HeyaScene::raiseOverHeart() {
+  if (noticeOpen()) raiseToTop(replayEnd_pop.get());
+}
+
+void HeyaScene::hukidasiRemove() {
+  std::erase_if(talkArray, [this](const std::shared_ptr<kaisyuHukidasi>& bubble) {
+    if (bubble->visible()) return false;
+    removeChild(bubble.get());
+    --talkCnt;
+    return true;
+  });
+}
+
+void HeyaScene::_reloadNewHitori() {
+  const pf::Value& news = std::as_const(main->so->data)["newHitorigoto"];
+  bool any = false;
+  for (int type = 1; type <= 4 && !any; ++type) {
+    for (int stage = 1; stage <= 15 && !any; ++stage) any = news[type][stage][0].toInt() > 0;
+  }
+  new_hitori->setVisible(any);
+}
+
+// Collection ------------------------------------------------------------------------------------
+
+void HeyaScene::_touchDown(const pf::MouseEvent& e) {
+  touchFlg = true;
+  touchPoint = {e.stageX, e.stageY};
+  ikkiniKesitakazu = 0;
+}
+
+void HeyaScene::_touchMove(const pf::MouseEvent& e) { touchPoint = {e.stageX, e.stageY}; }
+
+void HeyaScene::_touchUp() {
+  touchFlg = false;
+  if (ikkiniKesitakazu >= kAdCollection) ikkinikietakaraAd = true;
+}
+
+// Every idle bubble whose drawn shape lies under the finger, once a frame while it is down.
+void HeyaScene::touchCollect() {
+  if (!touchFlg || talkCnt == 0 || fadeFlg > 0 || feverStat == 1) return;
+  pf::Value& data = main->so->data;
+  for (const auto& bubble : talkArray) {
+    if (rewardPopOpen() || noticeOpen()) return;
+    if (bubble->_is_stat() != 0 || !bubble->hitTestPoint(touchPoint.x, touchPoint.y, true)) continue;
+    bubble->_start();
+    if (data["endStat"].toInt() <= 0) data["kaiwa_heart"] = data["kaiwa_heart"].toInt() + 1;
+    ++ikkiniKesitakazu;
+  }
+}
+
+// Flying hearts ---------------------------------------------------------------------------------
+
+void HeyaScene::createHeart(pf::Point point) {
+  // Hearts do not outlive the room.
+  if (removed_) return;
+  heartFlg = true;
+  auto heart = std::make_shared<charTapHeart>();
+  heart->setMouseEnabled(false);
+  heart->setMouseChildren(false);
+  heart->setPosition(point.x, point.y);
+  heartArr.push_back(heart);
+  heart->_init(*this);
+  heart->_start(endKaiwaTg);
+  addChild(heart);
+  raiseOverHeart();
+}
+
+void HeyaScene::heartsFly() {
+  if (!heartFlg) return;
+  // A heart leaves the list only when its fade ends, never in its step.
+  for (const auto& heart : heartArr) heart->_loop();
+  if (!heartArr.empty()) return;
+  heartFlg = false;
+  hukidasiAdRule();
+}
+
+void HeyaScene::_HeartUp(charTapHeart& heart) {
+  std::erase_if(heartArr, [&](const std::shared_ptr<charTapHeart>& h) { return h.get() == &heart; });
+  removeChild(&heart);
+  _reloadNewHitori();
+  // Hearts that land while a conversation is being triggered or played are lost.
+  if (fadeFlg == 0 && !parentMC->movie_check_noReplay()) nokori_time(true);
+}
+
+// After a press that collected 3 or more, once the last heart has landed.
+void HeyaScene::hukidasiAdRule() {
+  const IFAdManager* ads = main->adManager.get();
+  sinsaCheck = ads && ads->sinsaCheck();
+  if (talkCnt == 0 && kigenLevel <= kAdMood && ikkinikietakaraAd && fadeFlg == 0 &&
+      !parentMC->movie_check_noReplay() && sinsaCheck && parentMC->treeScene->_is_stat() != 1) {
+    hukidasiAdOpen();
+  }
+  ikkinikietakaraAd = false;
+}
+
+// Heart gauge and conversation trigger ---------------------------------------------------------
+
+HeyaScene::Thresholds HeyaScene::thresholds() {
+  Tables& tables = *main->_tables;
+  const int type = main->pro->hinan_human;
+  const int stage = main->so->data["ikemenShinkodo"].toInt();
+  Thresholds sums{};
+  for (int n = 1; n <= kConversations; ++n) sums[n] = sums[n - 1] + tables.getMatuTime(type, stage, n);
+  return sums;
+}
+
+void HeyaScene::nokori_time(bool add) {
+  const Thresholds sums = thresholds();
+  matuTime = sums[kConversations];
+  // The colour of the count before this call's heart.
+  int colour = 1;
+  for (int n = 1; n <= kConversations; ++n) colour += _kaiwa_heart >= sums[n];
+  colour = std::min(colour, 3);
+  sikiri_1->setX(gaugeFill->x() + base_width * hundredths(sums[1], matuTime));
+  sikiri_2->setX(gaugeFill->x() + base_width * hundredths(sums[2], matuTime));
+  barBmp = main->bitmapDataMaster->getIroBar(colour);
+  if (!barPicture_) {
+    barPicture_ = pf::showCentredIn(*_iroBar, barBmp);
+  } else {
+    pf::showCentred(*barPicture_, barBmp);
+  }
+  const pf::Value& data = main->so->data;
+  const int endStat = data["endStat"].toInt();
+  if (add && fadeFlg == 0 && endStat == 0) ++_kaiwa_heart;
+  // The next conversation's threshold; the stage's total once the outcome is decided.
+  const int next = endStat > 0 ? kConversations : std::clamp(data["num_kaiwa"].toInt() + 1, 1, kConversations);
+  nokori_mae->setText(std::to_string(_kaiwa_heart));
+  nokori->setText("/" + std::to_string(sums[next]));
+  gaugeFill->setWidth(base_width * hundredths(_kaiwa_heart, matuTime));
+  if (fadeFlg > 0) return;
+  kaiwa_timing_check(true);
+}
+
+void HeyaScene::kaiwa_timing_check(bool advance) {
+  pf::Value& data = main->so->data;
+  if (data["endStat"].toInt() > 0) return;
+  const Thresholds sums = thresholds();
+  const int answered = data["num_kaiwa"].toInt();
+  int n = 1;
+  while (n <= kConversations && !(sums[n] <= _kaiwa_heart && answered < n)) ++n;
+  if (n > kConversations) return;
+  if (advance) ++_num_kaiwa;
+  if (_num_kaiwa == kConversations) {
+    // The deciding conversation: the stage's episode waits as the pending ending.
+    if (replayEnd_pop) replayEnd_pop->setVisible(false);
+    parentMC->_end_set(_ikemen->_ike_type(), _ikemen->_ike_shinkodo());
+    sankaime = true;
+    main->so->flush();
+  }
+  main->soundMaster->playSE("henka");
+  fadeFlg = 1;
+  fadeMC->setVisible(true);
+  fadeMC->setAlpha(0);
+  raiseToTop(fadeMC.get());
+  for (const auto& clip : {gaugeHeart, gaugeHikari}) {
+    clip->setVisible(true);
+    clip->gotoAndPlay(kGaugeParked);
+  }
+  feverCnt = 0;
+  feverStat = 0;
+  // Waiting bubbles go without a heart.
+  for (const auto& bubble : talkArray) {
+    if (bubble->visible() && bubble->_is_stat() != 1) bubble->kyouseiReset();
+  }
+}
+
+// The gauge heart clip ends a pass: the cover starts fading in at the second.
+void HeyaScene::_fadeKaisi() {
+  if (fadeFlg != 1) return;
+  if (++fadeMatiCnt < 2) return;
+  fadeFlg = 2;
+  fadeMatiCnt = 0;
+}
+
+void HeyaScene::fadeStep() {
+  fadeMC->setAlpha(fadeMC->alpha() + kFadeStep);
+  raiseToTop(fadeMC.get());
+  if (fadeMC->alpha() < 1) return;
+  fadeFlg = 0;
+  parentMC->kaiwa_start(_ikemen->_ike_type(), _ikemen->_ike_shinkodo(), sankaime ? kConversations : _num_kaiwa);
+  for (const auto& clip : {gaugeHeart, gaugeHikari}) {
+    clip->gotoAndStop(kGaugeParked);
+    clip->setVisible(false);
+  }
+  fadeMC->setVisible(false);
+  sankaime = false;
+  feverHaikei->setAlpha(1);
+  feverHaikei->gotoAndStop(1);
+  feverHaikei->setVisible(false);
+  kare_kigen->feverStop();
+}
+
 // Operations -------------------------------------------------------------------------------------
 
 void HeyaScene::openNameTag() {
@@ -431,11 +736,15 @@ void HeyaScene::soTyudanSyori() {
   data["kaiwa_heart"] = _kaiwa_heart;
   data["mati_heart"] = matuTime;
   data["tyudan_time"] = parentMC->_gsNowTime;
-  data["oboemasu_hukidasi"] = pf::Value::list();
+  pf::Value list = pf::Value::list();
+  for (const auto& bubble : talkArray) list.push(pf::Value::list({pf::Value(), bubble->_konkaiNo(), bubble->x(), bubble->y()}));
+  data["oboemasu_hukidasi"] = std::move(list);
 }
 
 void HeyaScene::_chudan() {
   hukidasiAdClose();
+  // The finger is off the screen when play comes back.
+  _touchUp();
   soTyudanSyori();
 }
 
@@ -453,6 +762,13 @@ void HeyaScene::_remove() {
     taps.removeEventListener(child<pf::DisplayObject>(path).get());
   }
   taps.removeEventListener(this);
+  // Hearts in flight go with the room and never report.
+  removed_ = true;
+  for (const auto& heart : heartArr) {
+    heart->_remove();
+    removeChild(heart.get());
+  }
+  heartArr.clear();
   if (!_ikemen) return;
   _ikemen->_remove();
   removeChild(_ikemen.get());

@@ -1,8 +1,11 @@
 #pragma once
 
+#include <array>
 #include <memory>
+#include <vector>
 
 #include "core/BaseScene.h"
+#include "game/kaisyuHukidasi.h"
 #include "game/IkemenBase.h"
 #include "platform/Bitmap.h"
 #include "platform/Geometry.h"
@@ -14,6 +17,7 @@ class kareKigenKao;
 class tenbin_heart;
 class replayEndPop;
 class tyutoGattai;
+class charTapHeart;
 
 // The man's room, the screen on which play happens: one of the hub's sub-screens, placed in
 // the hub's art. The hub calls `_init` and `_start` once when it starts, `_loop` every frame
@@ -57,17 +61,27 @@ class HeyaScene : public BaseScene, public IFIkemenOwner {
   // one pass of the gauge heart clip.
   void kaiwa_finish();
   void meterCntReset();
-  void _fadeKaisi() {}
-  void nokori_time(bool /*add*/) {}
+  void _fadeKaisi();
+  // Redraws the gauge, counting one heart more when `add`, and then checks whether a
+  // conversation is due (unless one is being triggered).
+  void nokori_time(bool add);
+  // Triggers the first conversation of the stage whose threshold the count has reached and
+  // that has not been answered yet.
+  void kaiwa_timing_check(bool advance);
   // The new-monologue badge.
-  void _reloadNewHitori() {}
+  void _reloadNewHitori();
   // A counted mood tap reaching the man.
   void _ikemenTouch() {}
 
+  // Flying hearts: a collected bubble's heart sets out from `point` (stage coordinates); a
+  // heart that has landed is taken away and counted on the gauge.
+  void createHeart(pf::Point point);
+  void _HeartUp(charTapHeart& heart);
+
   // The fade stage (0 none, 1 a conversation was triggered, 2 the cover fades in) and the
-  // fever stage (0 none: the fever is not built yet).
+  // fever stage (0 none, 1 coffee clip and cross-fade, 2 fever running).
   int _is_fade() const { return fadeFlg; }
-  int _is_fever() const { return 0; }
+  int _is_fever() const { return feverStat; }
 
   GameScene* parentMC = nullptr;
   std::shared_ptr<IkemenBase> _ikemen;
@@ -89,16 +103,40 @@ class HeyaScene : public BaseScene, public IFIkemenOwner {
   int _num_kaiwa = 0;
   int matuTime = 0;
   int fadeFlg = 0;
+  // Passes of the gauge heart clip during fade stage 1.
+  int fadeMatiCnt = 0;
+  // The conversation being triggered is the stage's third.
+  bool sankaime = false;
   double base_width = 0;
+  pf::BitmapDataPtr barBmp;
   pf::Point endKaiwaTg;
+  // Hearts on their way to the gauge; set when one sets out, cleared once none is left.
+  std::vector<std::shared_ptr<charTapHeart>> heartArr;
+  bool heartFlg = false;
   // Mood.
   int kigenLevel = 0;
   double kigenTap = 0;
   pf::Point kigenHeartStartP;
   pf::Point kigenHeartEndP;
-  // Bubbles.
+  // Bubbles: the open ones in creation order (collected and cleared ones until they have
+  // vanished), their number and limit, the open ones per spot, the timer (frames).
+  std::vector<std::shared_ptr<kaisyuHukidasi>> talkArray;
+  int talkCnt = 0;
+  static constexpr int HUKIDASI_MAX = 20;
+  kaisyuHukidasi::SpotCounts hukidasiZentaisu{100, 0, 0, 0, 0, 0};
+  int hukidasiCnt = 0;
   double hitoribase_height = 0;
+  // Collection: the finger is down on the room, where (stage coordinates), bubbles collected
+  // in this press, and the speech-bubble ad's flag (a press collected 3 or more).
+  bool touchFlg = false;
+  pf::Point touchPoint;
+  int ikkiniKesitakazu = 0;
+  bool ikkinikietakaraAd = false;
+  // The ad manager's answer when the last flying heart landed.
+  bool sinsaCheck = false;
   // Fever and rewarded video.
+  int feverStat = 0;
+  int feverCnt = 0;
   int rewardFlg = 0;
   int imanoTickt = 0;
   // The save's `is_kaiwa`, written back unchanged.
@@ -113,6 +151,11 @@ class HeyaScene : public BaseScene, public IFIkemenOwner {
   std::shared_ptr<tenbin_heart> tenbin;
   std::shared_ptr<kareKigenKao> kare_kigen;
   std::shared_ptr<pf::TextField> zikan_text, ticket_txt;
+  // The gauge: its fill (`_mask`), colour-bar holder, dividers and texts; the bubble timer bar
+  // (`footer._hitorigoto._mask`); the new-monologue badge.
+  std::shared_ptr<pf::DisplayObject> gaugeFill, sikiri_1, sikiri_2, timerBar, new_hitori;
+  std::shared_ptr<pf::DisplayObjectContainer> _iroBar;
+  std::shared_ptr<pf::TextField> nokori_mae, nokori;
 
  private:
   // Start steps.
@@ -122,7 +165,7 @@ class HeyaScene : public BaseScene, public IFIkemenOwner {
   void kigenFaceDraw() {}
   void rearmEnding();
   void stagePoints();
-  void hukidasiRestore() {}
+  void hukidasiRestore();
   void houtikaraHukki() {}
   void tutorialStart();
   void tuneOrAdLayer();
@@ -133,30 +176,54 @@ class HeyaScene : public BaseScene, public IFIkemenOwner {
   void okaeriStep();
   void raisePopups();
   void rewardPopStep() {}
-  void fadeStep() {}
+  void fadeStep();
   void nameTagStep();
   void kigenHukidasiStep() {}
-  void hukidasiLoops() {}
-  void touchCollect() {}
-  void movieStopsTimer() {}
+  void hukidasiLoops();
+  void touchCollect();
+  void movieStopsTimer() { hukidasiCnt = 0; }
   void kigen_cntDown() {}
-  void hukidasiTimer() {}
-  void hukidasiBar() {}
-  void hukidasiSpawn() {}
-  void heartsFly() {}
+  void hukidasiTimer();
+  void hukidasiBar();
+  void hukidasiSpawn();
+  void heartsFly();
   void kigenHeartsFly() {}
   void feverStep() {}
-  void hukidasiRemove() {}
+  void hukidasiRemove();
+
+  // Bubbles.
+  void hukidasiCreate();
+  // A bubble on top of the room: a new one (no 0) or a saved one at its place.
+  void addBubble(int no, double x, double y);
+  // The bubbles' wait between spawns at the current mood (frames).
+  int hukidasiWait();
+  // The open popups back above what the room has just added: all of them over a new bubble,
+  // the reward popup and the notice over a new heart.
+  void raiseOverBubble();
+  void raiseOverHeart();
+  void hukidasiAdRule();
+  void hukidasiAdOpen() {}
+  // S1 to S3 of the current stage: the sums of its first n thresholds (index 0 holds 0).
+  using Thresholds = std::array<int, 4>;
+  Thresholds thresholds();
 
   // Taps.
   bool fading() const { return fadeFlg != 0; }
-  void _touchDown() {}
-  void _touchUp() {}
-  void _touchMove() {}
+  void _touchDown(const pf::MouseEvent& e);
+  void _touchUp();
+  void _touchMove(const pf::MouseEvent& e);
   void kaoTap() {}
   void _open_reward() {}
 
   bool adOnScreen() const;
   bool noticeOpen() const;
+  bool tutorialOpen() const;
+  // Parts of the mood and the fever that are not built yet: the reward popup is never open and
+  // no rewarded video plays.
+  bool rewardPopOpen() const { return false; }
+  bool videoPlaying() const { return false; }
   std::shared_ptr<pf::Bitmap> heyaPicture_;
+  std::shared_ptr<pf::Bitmap> barPicture_;
+  // Set by `_remove`: hearts no longer set out.
+  bool removed_ = false;
 };

@@ -16,4 +16,5 @@ class kareKigenKao : public pf::MovieClip {
   void kare_kigen(int) {}
   void _upBar(double) {}
   void _loop() {}
+  void feverStop() {}
 };

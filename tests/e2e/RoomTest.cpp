@@ -63,3 +63,34 @@ TEST_F(Room, AWindowClosedInTheRoomKeepsTheRoomState) {
   EXPECT_EQ(saved["kigenTap"].toDouble(), 138);
   EXPECT_TRUE(saved["oboemasu_hukidasi"].isList());
 }
+
+TEST_F(Room, HandsOffABubbleComesEveryTwoSecondsAtTheTopMoodUntilTwentyAreOpen) {
+  frames(15);
+  HeyaScene& room = *enter().heyaScene;
+  ASSERT_EQ(room.kigenLevel, 5);
+  const auto barHeight = [&] { return room.getChildByPath("footer._hitorigoto._mask")->height(); };
+  // From one bubble to the next: 48 frames, the bar rising meanwhile.
+  while (room.talkCnt == 0) frames(1);
+  for (int n = 2; n <= HeyaScene::HUKIDASI_MAX; ++n) {
+    SCOPED_TRACE(n);
+    frames(24);
+    EXPECT_NEAR(barHeight(), room.hitoribase_height / 2, 1e-9);
+    frames(23);
+    EXPECT_EQ(room.talkCnt, n - 1);
+    frames(1);
+    EXPECT_EQ(room.talkCnt, n);
+  }
+  // Twenty open: the timer stands at 0 and the bar is full.
+  frames(100);
+  EXPECT_EQ(room.talkCnt, 20);
+  EXPECT_EQ(room.hukidasiCnt, 0);
+  EXPECT_DOUBLE_EQ(barHeight(), room.hitoribase_height);
+  // One collected and vanished: the timer runs again.
+  room.talkArray[0]->_start();
+  frames(6);
+  EXPECT_EQ(room.talkCnt, 19);
+  frames(47);
+  EXPECT_EQ(room.talkCnt, 19);
+  frames(1);
+  EXPECT_EQ(room.talkCnt, 20);
+}

@@ -372,6 +372,7 @@ TEST_F(RoomTest, TheFrameEndsEarlyDuringTheFadeAndWhileAFullScreenAdShows) {
   const int blinks = figure().blinkCnt;
   // The fade into a conversation: nothing after it moves.
   room().fadeFlg = 2;
+  room().fadeMC->setAlpha(0);
   frames(5);
   EXPECT_EQ(room()._nameTag->alpha(), 0);
   EXPECT_EQ(figure().blinkCnt, blinks);
