@@ -1,14 +1,22 @@
 // The room: a fresh hub with its room built and started (play rebuilds both after every
-// conversation and episode), and one frame step of a room at rest while its name tag fades.
+// conversation and episode), one frame step of a room at rest while its name tag fades, the
+// frame step of a busy room (20 bubbles under a held finger, 20 hearts flying) and that room
+// drawn by the headless software back end.
 #include <benchmark/benchmark.h>
 
 #include <memory>
+#include <tuple>
 
 #include "BenchProgram.h"
 #include "core/Pro.h"
 #include "game/GameScene.h"
 #include "game/HeyaScene.h"
+#include "game/charTapHeart.h"
+#include "game/kaisyuHukidasi.h"
 #include "game/kareNameTag.h"
+#include "platform/Runtime.h"
+#include "platform/Stage.h"
+#include "platform/sdl/Headless.h"
 
 namespace {
 
@@ -77,5 +85,81 @@ void BM_RoomFrameStepAtRest(benchmark::State& state) {
   program.leave(hub);
 }
 BENCHMARK(BM_RoomFrameStepAtRest)->Unit(benchmark::kMicrosecond);
+
+// The room filled afresh: 20 idle bubbles, each at `place(i)` with monologue `no(i)`, and 20
+// hearts half-way along their curves to the gauge.
+template <class Place>
+void fill(HeyaScene& room, Place place) {
+  for (const auto& bubble : room.talkArray) room.removeChild(bubble.get());
+  room.talkArray.clear();
+  room.talkCnt = 0;
+  room.hukidasiZentaisu = {100, 0, 0, 0, 0, 0};
+  for (int i = 0; i < HeyaScene::HUKIDASI_MAX; ++i) {
+    const auto [no, x, y] = place(i);
+    auto bubble = std::make_shared<kaisyuHukidasi>();
+    room.addChild(bubble);
+    bubble->_init(room, no, x, y);
+    room.talkArray.push_back(bubble);
+    ++room.talkCnt;
+  }
+  for (const auto& heart : room.heartArr) {
+    heart->_remove();
+    room.removeChild(heart.get());
+  }
+  room.heartArr.clear();
+  for (int i = 0; i < 20; ++i) room.createHeart({60.0 + 26 * i, 560.0 + 12 * (i % 5)});
+  for (const auto& heart : room.heartArr) {
+    for (int step = 0; step < 20; ++step) heart->_loop();
+  }
+}
+
+// One frame step that collects 20 idle bubbles under the held finger (each starting its
+// vanish) while 20 hearts fly.
+void BM_RoomFrameStepCollectingTwentyWhileTwentyHeartsFly(benchmark::State& state) {
+  Program program;
+  auto hub = program.enter();
+  program.frames(80);
+  HeyaScene& room = *hub->heyaScene;
+  pf::runtime().stage().pointerDown(320, 270);
+  const auto underFinger = [](int i) { return std::tuple{6, 312.0 + (i % 5) * 4, 262.0 + (i / 5) * 4}; };
+  for (auto _ : state) {
+    state.PauseTiming();
+    fill(room, underFinger);
+    state.ResumeTiming();
+    room._loop();
+  }
+  benchmark::DoNotOptimize(room.ikkiniKesitakazu);
+  program.leave(hub);
+}
+BENCHMARK(BM_RoomFrameStepCollectingTwentyWhileTwentyHeartsFly)->Unit(benchmark::kMicrosecond);
+
+// The busy room as the player sees it (argument 1): 20 bubbles spread over the five spots, 20
+// hearts in flight, drawn each frame (the bubbles sway, the hearts move); beside it (0) the same
+// room with neither.
+void BM_BusyRoomDrawnHeadless(benchmark::State& state) {
+  Program program;
+  auto hub = program.enter();
+  program.frames(80);
+  HeyaScene& room = *hub->heyaScene;
+  const auto spread = [](int i) {
+    static constexpr int kMonologue[] = {6, 8, 1, 3, 5};
+    const int spot = i % 5 + 1;
+    const kaisyuHukidasi::Box b = kaisyuHukidasi::boxOf(spot);
+    const bool right = (i / 5) % 2 == 1, low = i / 10 == 1;
+    return std::tuple{kMonologue[spot - 1], double(right ? b.x1 : b.x0), double(low ? b.y1 : b.y0)};
+  };
+  pf::sdl::HeadlessBackend out;
+  int drawn = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    if (state.range(0) == 1 && drawn % 10 == 0) fill(room, spread);
+    program.frames(1);
+    state.ResumeTiming();
+    out.render(pf::runtime().stage());
+    ++drawn;
+  }
+  program.leave(hub);
+}
+BENCHMARK(BM_BusyRoomDrawnHeadless)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

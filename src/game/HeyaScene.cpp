@@ -26,6 +26,7 @@
 #include "game/tenbin_heart.h"
 #include "game/tyutoGattai.h"
 #include "platform/ArtLibrary.h"
+#include "services/hukidasiAd.h"
 
 namespace {
 
@@ -558,6 +559,33 @@ void HeyaScene::hukidasiAdRule() {
     hukidasiAdOpen();
   }
   ikkinikietakaraAd = false;
+}
+
+void HeyaScene::hukidasiAdOpen() {
+  if (!hukidasi_ad) {
+    hukidasi_ad = std::make_shared<hukidasiAd>();
+    hukidasi_ad->setName("hukidasi_ad");
+    hukidasi_ad->setPosition(kHukidasiAdX, kHukidasiAdY);
+    addChild(hukidasi_ad);
+  }
+  hukidasi_ad->_open();
+  raiseToTop(hukidasi_ad.get());
+  parentMC->interAdCnt = 0;
+}
+
+bool HeyaScene::hukidasiAdShown() const { return hukidasi_ad && hukidasi_ad->_is_stat() == 1; }
+
+void HeyaScene::hukidasiAdClose() {
+  if (hukidasiAdShown()) hukidasi_ad->_close();
+}
+
+// A full-screen ad closes the speech-bubble ad; otherwise it stays on top while open.
+void HeyaScene::adStep() {
+  if (adOnScreen()) {
+    hukidasiAdClose();
+  } else if (hukidasiAdShown()) {
+    raiseToTop(hukidasi_ad.get());
+  }
 }
 
 // Heart gauge and conversation trigger ---------------------------------------------------------

@@ -18,6 +18,7 @@ class tenbin_heart;
 class replayEndPop;
 class tyutoGattai;
 class charTapHeart;
+class hukidasiAd;
 
 // The man's room, the screen on which play happens: one of the hub's sub-screens, placed in
 // the hub's art. The hub calls `_init` and `_start` once when it starts, `_loop` every frame
@@ -132,8 +133,10 @@ class HeyaScene : public BaseScene, public IFIkemenOwner {
   pf::Point touchPoint;
   int ikkiniKesitakazu = 0;
   bool ikkinikietakaraAd = false;
-  // The ad manager's answer when the last flying heart landed.
+  // The ad manager's answer when the last flying heart landed, and the speech-bubble ad,
+  // made on first use.
   bool sinsaCheck = false;
+  std::shared_ptr<hukidasiAd> hukidasi_ad;
   // Fever and rewarded video.
   int feverStat = 0;
   int feverCnt = 0;
@@ -171,8 +174,8 @@ class HeyaScene : public BaseScene, public IFIkemenOwner {
   void tuneOrAdLayer();
 
   // Frame steps.
-  void adStep() {}
-  void hukidasiAdClose() {}
+  void adStep();
+  void hukidasiAdClose();
   void okaeriStep();
   void raisePopups();
   void rewardPopStep() {}
@@ -202,7 +205,7 @@ class HeyaScene : public BaseScene, public IFIkemenOwner {
   void raiseOverBubble();
   void raiseOverHeart();
   void hukidasiAdRule();
-  void hukidasiAdOpen() {}
+  void hukidasiAdOpen();
   // S1 to S3 of the current stage: the sums of its first n thresholds (index 0 holds 0).
   using Thresholds = std::array<int, 4>;
   Thresholds thresholds();
@@ -216,6 +219,7 @@ class HeyaScene : public BaseScene, public IFIkemenOwner {
   void _open_reward() {}
 
   bool adOnScreen() const;
+  bool hukidasiAdShown() const;
   bool noticeOpen() const;
   bool tutorialOpen() const;
   // Parts of the mood and the fever that are not built yet: the reward popup is never open and

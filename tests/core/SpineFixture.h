@@ -138,7 +138,7 @@ class FakeAds : public IFAdManager {
     return (w == 600 ? rectan600 : rectan480) = std::make_shared<FakeSlot>();
   }
   IFInterAdMC* interAdMC() override { return &inter; }
-  bool sinsaCheck() const override { return false; }
+  bool sinsaCheck() const override { return sinsa; }
   bool _is_disp_interAdMC() const override { return interShowing; }
   bool _is_disp_jishaWall() const override { return false; }
   bool _is_disp_jishaZengamen() const override { return false; }
@@ -158,6 +158,8 @@ class FakeAds : public IFAdManager {
   void _stop_jishaWall() override {}
   void _stop_jishaZengamen() override {}
   FakeInter inter;
+  // Whether an ad page has loaded in this run.
+  bool sinsa = false;
   bool interShowing = false;
   std::shared_ptr<FakeSlot> footer, rectan480, rectan600;
 };

@@ -10,6 +10,7 @@
 #include "game/kaisyuHukidasi.h"
 #include "platform/Stage.h"
 #include "platform/ValueJson.h"
+#include "services/hukidasiAd.h"
 
 namespace {
 
@@ -409,4 +410,85 @@ TEST_F(BubbleTest, HeartsInFlightGoWithTheRoomAndNeverReport) {
   frames(20);  // the fade would have ended and the bubble vanished
   EXPECT_EQ(room()._kaiwa_heart, 0);
   EXPECT_TRUE(room().heartArr.empty());
+}
+
+TEST_F(BubbleTest, ThreeInOnePressOpenTheSpeechBubbleAdOnceTheLastHeartHasLandedIfAllHolds) {
+  struct Case {
+    const char* what;
+    bool opens;
+    std::function<void()> before;  // before the room starts
+    std::function<void()> after;   // once the press is released
+    int collected = 3;
+  } cases[] = {
+      {"all holds", true, [] {}, [] {}},
+      {"a bubble is left", false, [this] { data()["oboemasu_hukidasi"].push(pf::Value::list({pf::Value(), 8, 140, 380})); }, [] {}},
+      {"mood 4", false, [this] { data()["kigenLevel"] = 4; data()["kigenTap"] = 100.0; }, [] {}},
+      {"two in the press", false, [] {}, [] {}, 2},
+      {"a conversation is being triggered", false, [] {}, [this] { room().fadeFlg = 1; }},
+      {"a conversation plays", false, [] {}, [this] { hub->kaiwa_start(2, 1, 1); }},
+      {"no ad page yet", false, [this] { ads->sinsa = false; }, [] {}},
+      {"the tree is open", false, [] {}, [this] { hub->_openTree(); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ads->sinsa = true;
+    data()["kigenLevel"] = 3;
+    data()["kigenTap"] = 70.0;
+    saved({kSpot1, kSpot3, kSpot5});
+    c.before();
+    main->interAdFlg = 0;  // no rectangle-ad layer over the room
+    enter();
+    hub->interAdCnt = 2;
+    frames(12);
+    press(kSpot1);
+    frames(1);
+    move(kSpot3);
+    frames(1);
+    if (c.collected == 3) {
+      move(kSpot5);
+      frames(1);
+    }
+    stage().pointerUp(700, 300);
+    EXPECT_EQ(room().ikkinikietakaraAd, c.collected == 3);
+    c.after();
+    // The last heart lands 6 + 31 + 12 frames after its bubble was collected; the rule runs in the
+    // next frame step.
+    frames(6 + 31 + 12);
+    EXPECT_FALSE(room().heartArr.empty() && room().heartFlg);
+    frames(1);
+    EXPECT_FALSE(room().ikkinikietakaraAd);
+    const bool open = room().hukidasi_ad && room().hukidasi_ad->_is_stat() == 1;
+    EXPECT_EQ(open, c.opens);
+    if (c.opens) {
+      EXPECT_EQ(hub->interAdCnt, 0);
+      EXPECT_EQ(room().hukidasi_ad->x(), 330);
+      EXPECT_EQ(room().hukidasi_ad->y(), 488);
+      EXPECT_EQ(room().getChildIndex(room().hukidasi_ad.get()), room().numChildren() - 1);
+    }
+  }
+}
+
+TEST_F(BubbleTest, TheSpeechBubbleAdClosesUnderAFullScreenAdAndOnSuspension) {
+  ads->sinsa = true;
+  data()["kigenLevel"] = 3;
+  data()["kigenTap"] = 70.0;
+  enter();
+  room().ikkinikietakaraAd = true;
+  room().heartFlg = true;  // an empty list of hearts: the rule runs at the next step
+  frames(1);
+  ASSERT_TRUE(room().hukidasi_ad);
+  hukidasiAd& ad = *room().hukidasi_ad;
+  EXPECT_EQ(ad._is_stat(), 1);
+  // Kept on top of what comes later.
+  room().createHeart({100, 500});
+  frames(1);
+  EXPECT_EQ(room().getChildIndex(&ad), room().numChildren() - 1);
+  ads->interShowing = true;
+  frames(1);
+  EXPECT_EQ(ad._is_stat(), 0);
+  EXPECT_FALSE(ad.visible());
+  ads->interShowing = false;
+  ad._open();
+  hub->_chudan();
+  EXPECT_EQ(ad._is_stat(), 0);
 }
