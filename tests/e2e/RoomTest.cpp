@@ -7,6 +7,10 @@
 #include "game/HeyaScene.h"
 #include "platform/Amf3.h"
 #include "services/treeRectanAd.h"
+#include "story/ConversationView.h"
+#include "story/kaiwaHeartMC1.h"
+#include "story/meterEffect.h"
+#include "story/miniKaiwa.h"
 
 class Room : public Program {
  protected:
@@ -93,4 +97,51 @@ TEST_F(Room, HandsOffABubbleComesEveryTwoSecondsAtTheTopMoodUntilTwentyAreOpen) 
   EXPECT_EQ(room.talkCnt, 19);
   frames(1);
   EXPECT_EQ(room.talkCnt, 20);
+}
+
+// A full gauge through the program's own conversation player: the room fades into the stage's
+// first conversation, the answer is counted, and the close hands back through the hub's gauge
+// redraw and the room's state save into a fresh hub waiting for the second one.
+TEST_F(Room, AGaugeThatReachesItsFirstThresholdPlaysTheFirstConversationAndTheNextRoomWaitsForTheSecond) {
+  frames(15);
+  main->so->data["kaiwa_heart"] = 65;  // stage 2: 65, 140, 220
+  main->so->data["num_kaiwa"] = 0;
+  main->so->data["saw_henkaMeter"] = 1;
+  GameScene& hub = enter();
+  HeyaScene& room = *hub.heyaScene;
+  EXPECT_EQ(room._is_fade(), 1);
+  EXPECT_EQ(room._num_kaiwa, 1);
+  for (int i = 0; i < 120 && !hub.mini_kaiwa; ++i) frames(1);
+  auto player = std::dynamic_pointer_cast<miniKaiwa>(hub.mini_kaiwa);
+  ASSERT_TRUE(player);
+  EXPECT_EQ(player->stat, 1);
+  EXPECT_EQ(room._is_fade(), 0);
+  // Through the rows to the choice, the first heart, the result meter.
+  const auto tap = [](const pf::DisplayObject& target) {
+    const pf::Rect b = target.getBounds(nullptr);
+    pf::runtime().stage().pointerDown(b.x + b.width / 2, b.y + b.height / 2);
+    pf::runtime().stage().pointerUp(b.x + b.width / 2, b.y + b.height / 2);
+  };
+  ConversationView& v = player->view();
+  frames(100);
+  for (int i = 0; i < 40 && !player->_select_tyu; ++i) tap(*v.panel._touch_erea);
+  ASSERT_TRUE(player->_select_tyu);
+  frames(20);
+  tap(*v.heartMC1);
+  frames(25);
+  for (int i = 0; i < 40 && player->_meterMC && player->_meterMC->step == 0; ++i) tap(*v.panel._touch_erea);
+  for (int i = 0; i < 600 && player->stat == 1; ++i) frames(1);
+  ASSERT_EQ(player->stat, 0);
+  // The close saved the room: the answer counted, the hearts kept.
+  const pf::Value& data = main->so->data;
+  EXPECT_EQ(data["num_kaiwa"].toInt(), 1);
+  EXPECT_EQ(data["kaiwa_heart"].toInt(), 65);
+  EXPECT_EQ(room.nokori->text(), "/140");
+  frames(40);
+  auto next = std::dynamic_pointer_cast<GameScene>(main->sceneController->getStartScene());
+  ASSERT_TRUE(next);
+  ASSERT_NE(next.get(), &hub);
+  EXPECT_EQ(next->heyaScene->_is_fade(), 0);
+  EXPECT_EQ(next->heyaScene->nokori->text(), "/140");
+  EXPECT_EQ(next->heyaScene->nokori_mae->text(), "65");
 }
