@@ -6,7 +6,10 @@
 #include <memory>
 #include <vector>
 
+#include "platform/ArtLibrary.h"
 #include "platform/Bitmap.h"
+#include "platform/LocalVideoNetwork.h"
+#include "platform/RewardedVideo.h"
 #include "platform/Runtime.h"
 #include "platform/Stage.h"
 #include "platform/WebView.h"
@@ -89,6 +92,55 @@ void BM_Frame300SpritesUnderTwoPages(benchmark::State& state) {
   pf::runtime().resetForTest();
 }
 BENCHMARK(BM_Frame300SpritesUnderTwoPages)->Args({32, 8})->Args({48, 16})->Args({0, 0})->Unit(benchmark::kMillisecond);
+
+// The same stage under the interstitial: its clip (dim layer, frame, face, close button) on
+// top and its 600 x 500 page shown and unchanged. Compare with BM_Frame300SpritesHeadless.
+void BM_Frame300SpritesUnderInterstitial(benchmark::State& state) {
+  build(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+  auto clip = pf::ArtLibrary::shared().createClip("InterAdMC");
+  if (!clip) {
+    state.SkipWithError("no InterAdMC clip in the art");
+    return;
+  }
+  pf::runtime().stage().addChild(clip);
+  auto page = pf::WebView::create();
+  page->attach(pf::runtime().stage());
+  page->setViewPort({20, 250, 600, 500});
+  page->loadString("<html><head><title>AD</title><style>body{margin:0;background:#fff0f5}"
+                   "h1{color:#c2185b;font-size:32px}p{font-size:24px}</style></head><body><h1>広告</h1>"
+                   "<p>おすすめのアプリ</p><p><a href='/next'>次の広告</a> <a href='/app'>アプリ</a></p></body></html>",
+                   "http://127.0.0.1/ad");
+  pf::sdl::HeadlessBackend out;
+  out.render(pf::runtime().stage());
+  for (auto _ : state) {
+    out.render(pf::runtime().stage());
+  }
+  page.reset();
+  clip.reset();
+  pf::runtime().resetForTest();
+}
+BENCHMARK(BM_Frame300SpritesUnderInterstitial)->Args({32, 8})->Args({48, 16})->Unit(benchmark::kMillisecond);
+
+// The same stage under the desktop's video stand-in playing: each frame steps the player (the
+// sample's next frame, the countdown) and draws everything.
+void BM_Frame300SpritesUnderLocalVideo(benchmark::State& state) {
+  build(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+  auto network = pf::LocalVideoNetwork::create({"000000000000000000000001", "000000000000000000000002"});
+  pf::sdl::HeadlessBackend out;
+  out.render(pf::runtime().stage());
+  for (auto _ : state) {
+    if (!network->playing()) {
+      state.PauseTiming();
+      network->play(pf::VideoPlayConfig{});
+      state.ResumeTiming();
+    }
+    pf::runtime().step();
+    out.render(pf::runtime().stage());
+  }
+  network.reset();
+  pf::runtime().resetForTest();
+}
+BENCHMARK(BM_Frame300SpritesUnderLocalVideo)->Args({32, 8})->Args({48, 16})->Unit(benchmark::kMillisecond);
 
 // An empty stage, the base of the pages alone.
 void BM_FrameEmptyStage(benchmark::State& state) {

@@ -42,23 +42,46 @@ void drawTree(DisplayObject& root, DrawContext& ctx, const DrawState& base) {
   walk(root, base, draw);
 }
 
+bool treeCoversOpaquely(DisplayObject& root, const DrawState& base, const Rect& area) {
+  bool covers = false;
+  auto find = [&](DisplayObject& obj, const DrawState& s) {
+    if (inside(area, s.clip) && obj.coversOpaquely(s, area)) covers = true;
+  };
+  walk(root, base, find);
+  return covers;
+}
+
 void drawStage(Stage& stage, DrawContext& ctx) {
   DrawState base;
   base.clip = kUnclipped.intersection(ctx.visibleArea());
-  // What an opaque layer over the whole output hides is not drawn: find the last such layer,
-  // then draw from it on.
-  long count = 0, cover = 0;
-  auto find = [&](DisplayObject& obj, const DrawState& s) {
-    if (inside(base.clip, s.clip) && obj.coversOpaquely(s, base.clip)) cover = count;
-    ++count;
-  };
-  walk(stage, base, find);
-  count = 0;
-  auto draw = [&](DisplayObject& obj, const DrawState& s) {
-    if (count++ >= cover) obj.drawContent(ctx, s);
-  };
-  walk(stage, base, draw);
-  for (const auto& overlay : stage.overlays()) overlay->drawOverlay(ctx);
+  // The topmost overlay that hides everything beneath it: neither the tree nor the overlays
+  // under it are drawn.
+  const auto overlays = stage.overlays();
+  std::size_t first = 0;
+  bool treeHidden = false;
+  for (std::size_t i = overlays.size(); i-- > 0;) {
+    if (overlays[i]->overlayCoversOpaquely(base.clip)) {
+      first = i;
+      treeHidden = true;
+      break;
+    }
+  }
+  if (!treeHidden) {
+    // What an opaque layer over the whole output hides is not drawn: find the last such layer,
+    // then draw from it on.
+    long count = 0, cover = 0;
+    auto find = [&](DisplayObject& obj, const DrawState& s) {
+      if (inside(base.clip, s.clip) && obj.coversOpaquely(s, base.clip)) cover = count;
+      ++count;
+    };
+    walk(stage, base, find);
+    count = 0;
+    auto draw = [&](DisplayObject& obj, const DrawState& s) {
+      if (count++ >= cover) obj.drawContent(ctx, s);
+    };
+    walk(stage, base, draw);
+  }
+  for (std::size_t i = first; i < overlays.size(); ++i) overlays[i]->drawOverlay(ctx);
 }
 
 void DrawList::record(Stage& stage, double deviceScale, const Rect& visible) {

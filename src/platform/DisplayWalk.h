@@ -15,8 +15,12 @@ class Stage;
 // an element that lies wholly outside the clip (the output's visible area and the masks).
 void drawTree(DisplayObject& root, DrawContext& ctx, const DrawState& base);
 // The tree within the output's visible area, from the last opaque layer over all of it on
-// (what such a layer hides is not drawn), then the stage's overlays in their order.
+// (what such a layer hides is not drawn), then the stage's overlays in their order. An
+// overlay that covers the whole visible area opaquely hides the tree and the overlays beneath
+// it, which are then not drawn.
 void drawStage(Stage& stage, DrawContext& ctx);
+// Whether some element of the tree, walked from `base`, paints every point of `area` opaquely.
+bool treeCoversOpaquely(DisplayObject& root, const DrawState& base, const Rect& area);
 
 // Stage-space bounds of what drawing the tree shows of `obj` and its subtree: the ancestors'
 // visibility, transparency and masks count as they do for drawing. Empty when nothing of it

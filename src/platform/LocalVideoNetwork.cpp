@@ -99,6 +99,13 @@ void LocalVideoNetwork::drawOverlay(DrawContext& ctx) {
   drawTree(*clip_, ctx, base);
 }
 
+bool LocalVideoNetwork::overlayCoversOpaquely(const Rect& area) {
+  if (!clip_) return false;
+  DrawState base;
+  base.clip = kUnclipped;
+  return treeCoversOpaquely(*clip_, base, area);
+}
+
 bool LocalVideoNetwork::onClose(Point p) const {
   auto close = clip_ ? clip_->getChildByName("close_btn") : nullptr;
   return close && close->visible() && close->hitTestPoint(p.x, p.y, true);

@@ -44,6 +44,7 @@ class LocalVideoNetwork : public RewardedVideoNetwork, public StageOverlay {
   void overlayRelease(Point p) override;
   void overlayCancel() override { closePressed_ = false; }
   bool overlayTakesAll() const override { return playing(); }
+  bool overlayCoversOpaquely(const Rect& area) override;
 
  private:
   bool onClose(Point p) const;

@@ -23,6 +23,9 @@ class StageOverlay {
   // While true, every pointer event is the overlay's: presses anywhere, and moves without a
   // press too (a native player over the whole screen).
   virtual bool overlayTakesAll() const { return false; }
+  // Whether the overlay's drawing paints every point of `area` (stage coordinates) opaquely;
+  // what lies beneath it there (the tree, lower overlays) is then not drawn.
+  virtual bool overlayCoversOpaquely(const Rect& /*area*/) { return false; }
 };
 
 // The root of the display tree and the entry point of pointer input, in stage coordinates.
