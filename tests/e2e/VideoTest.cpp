@@ -32,6 +32,7 @@ class ScriptedNetwork : public pf::RewardedVideoNetwork {
     deliver(std::make_shared<pf::VideoViewedEvent>(VIEWED, watched, length));
   }
   void finished(bool callToAction) { deliver(std::make_shared<pf::VideoFinishedEvent>(FINISHED, callToAction)); }
+  void playable() { deliver(std::make_shared<pf::Event>(PLAYABLE)); }
 
   bool available = true;
   bool startsPlay = true;
@@ -244,6 +245,36 @@ TEST_F(Video, OnTheDesktopNoInterstitialFollowsAndTheEndRestoresAtOnce) {
   EXPECT_EQ(inter().dispFlg, 0);
   EXPECT_TRUE(triggersOn());
   EXPECT_FALSE(MainShori::fukkiVideo);
+}
+
+TEST_F(Video, CallbacksRunGuardedAndCanBeForgotten) {
+  ready();
+  std::vector<std::string> calls;
+  video().addEventListenerPlayable([&] { calls.push_back("playable"); });
+  video().addEventListenerStarted([&] { calls.push_back("started"); });
+  ASSERT_TRUE(video().playAd([&] {
+    calls.push_back("reward");
+    throw std::runtime_error("broken reward");
+  }));
+  testing::internal::CaptureStderr();
+  network->started();
+  network->viewed(30, 30);
+  network->finished(false);
+  network->playable();
+  settle();
+  const std::string said = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(calls, (std::vector<std::string>{"started", "reward", "playable"}));
+  EXPECT_NE(said.find("the reward callback failed: broken reward"), std::string::npos) << said;
+  EXPECT_FALSE(video().inPlayingVideo());  // the play ended all the same
+  EXPECT_TRUE(triggersOn());
+  video().removeAllEventListener();
+  calls.clear();
+  ASSERT_TRUE(video().playAd(nullptr));
+  network->started();
+  network->finished(true);
+  network->playable();
+  settle();
+  EXPECT_TRUE(calls.empty());
 }
 
 class IOSVideo : public Video {
