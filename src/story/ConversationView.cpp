@@ -271,19 +271,7 @@ void ConversationView::share() {
   panel.share(main, names().given, ConversationPanel::Narration::Alone);
 }
 
-void ConversationView::openPresent(int number) {
-  if (!prePop) {
-    prePop = std::make_shared<kaiwaPrePop>();
-    prePop->setName("prePop");
-    prePop->setPosition(0, 0);
-    player.addChild(prePop);
-    main.myClickManager->addEventListener(prePop, [this](pf::MouseEvent&) { prePop->startClose(); });
-    main.myClickManager->setDownMeido(prePop.get(), 0);
-  }
-  player.raiseToTop(prePop.get());
-  prePop->_open(number);
-  main.soundMaster->playSE("prederu");
-}
+void ConversationView::openPresent(int number) { kaiwaPrePop::openIn(player, prePop, number); }
 
 void ConversationView::presentStep() {
   if (prePop) prePop->closeStep();

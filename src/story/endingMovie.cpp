@@ -12,6 +12,7 @@
 #include "platform/ArtLibrary.h"
 #include "story/TextWrite.h"
 #include "story/backLogPop.h"
+#include "story/kaiwaPrePop.h"
 
 namespace {
 
@@ -227,6 +228,7 @@ void endingMovie::actColumns(const ScriptRow& row, const ScriptRow::View& view) 
     cues.push_back(man);
   }
   portrait_->applyTags(cues, myType, myStage, bitmaps, isHappy);
+  if (row.present() != "none") kaiwaPrePop::openIn(*this, prePop, pf::Value(row.present()).toInt());
 }
 
 void endingMovie::firstTap() {
@@ -338,6 +340,7 @@ void endingMovie::_loop() {
     portrait_->holder()->setVisible(false);
     return;
   }
+  if (prePop) prePop->closeStep();
   if (textWrite) {
     textWrite->writeLoop();
     panel_.showTapMark(textWrite->isStart());

@@ -15,6 +15,7 @@ class Main;
 class IFEndingHost;
 class TextWrite;
 class backLogPop;
+class kaiwaPrePop;
 
 // The overlay that plays one episode, happy ending or bad ending for its host (the game hub,
 // the continue checkpoint or the bad-end rewind): a heading with the man's personality name
@@ -62,6 +63,7 @@ class endingMovie : public IFEndingMovie {
   IFEndingHost* parentMC = nullptr;
   std::unique_ptr<TextWrite> textWrite;
   std::shared_ptr<backLogPop> back_log;
+  std::shared_ptr<kaiwaPrePop> prePop;
   std::vector<ScriptRow> kaiwaArray;
   bool startFlg = false;
   int _idx = 0;

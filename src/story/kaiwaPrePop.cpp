@@ -2,6 +2,8 @@
 
 #include "core/BitmapDataMaster.h"
 #include "core/Main.h"
+#include "core/MyClickManager.h"
+#include "core/SoundMaster.h"
 #include "platform/ArtLibrary.h"
 
 namespace {
@@ -39,4 +41,19 @@ void kaiwaPrePop::closeStep() {
   closing_ = false;
   setVisible(false);
   setAlpha(1);
+}
+
+void kaiwaPrePop::openIn(pf::DisplayObjectContainer& player, std::shared_ptr<kaiwaPrePop>& popup, int number) {
+  if (!popup) {
+    popup = std::make_shared<kaiwaPrePop>();
+    popup->setName("prePop");
+    popup->setPosition(0, 0);
+    player.addChild(popup);
+    kaiwaPrePop* p = popup.get();
+    popup->main->myClickManager->addEventListener(popup, [p](pf::MouseEvent&) { p->startClose(); });
+    popup->main->myClickManager->setDownMeido(p, 0);
+  }
+  player.raiseToTop(popup.get());
+  popup->_open(number);
+  popup->main->soundMaster->playSE("prederu");
 }

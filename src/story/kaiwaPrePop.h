@@ -18,6 +18,11 @@ class kaiwaPrePop : public pf::MovieClip {
   // Frame 2, stopped, with icon 1 centred on the holder.
   kaiwaPrePop();
 
+  // A story player's present, the same in every player: its popup (`popup`, made on first use
+  // at the player's origin, a tap on it closing it, no press darkening) raised to the top and
+  // opened on present `number`, with "prederu".
+  static void openIn(pf::DisplayObjectContainer& player, std::shared_ptr<kaiwaPrePop>& popup, int number);
+
   // Shows present `number` (a missing icon shows nothing), visible and opaque, and plays the
   // opening from frame 2; a close still fading ends.
   void _open(int number);

@@ -7,14 +7,15 @@
 #include "core/Tables.h"
 #include "story/TextWrite.h"
 #include "story/backLogPop.h"
+#include "story/kaiwaPrePop.h"
 
 namespace {
 
 // An ending row; cells left out read "none".
 std::string row(const char* speaker, const char* text, const char* tags = "none", const char* tune = "none",
-                const char* code = "none", const char* kind = "middle") {
-  return std::string("[\"") + kind + "\",\"" + speaker + "\",\"" + text + "\",\"" + tags + "\",\"none\",\"" + tune +
-         "\",\"none\",\"" + code + "\",\"none\"]";
+                const char* code = "none", const char* present = "none") {
+  return std::string(R"(["middle",")") + speaker + "\",\"" + text + "\",\"" + tags + "\",\"none\",\"" + tune +
+         "\",\"none\",\"" + code + "\",\"" + present + "\"]";
 }
 
 // An "end_1.txt" whose first story (episode 1, type 1 at stage 1) is `rows` and an end marker;
@@ -294,6 +295,28 @@ TEST_F(EndingMovie, TheZoomTogglesOncePerRowAlsoWithAnEmptyHolderAndANewStorySta
   EXPECT_NE(m.back_log, oldLog);
   EXPECT_EQ(oldLog->parent(), nullptr);
   EXPECT_EQ(m.back_log->parent(), &m);
+}
+
+TEST_F(EndingMovie, APresentCellOpensThePresentOnTopUntilItIsTappedAway) {
+  endingMovie& m = playCrafted({row("nr", "いち"), row("nr", "に", "none", "none", "none", "7"), row("nr", "さん")});
+  effectsPlayed();
+  nextRow();
+  ASSERT_TRUE(m.prePop);
+  kaiwaPrePop& present = *m.prePop;
+  EXPECT_EQ(effectsPlayed(), std::vector<std::string>{"prederu"});
+  EXPECT_EQ(m.getChildAt(m.numChildren() - 1).get(), &present);
+  EXPECT_EQ(present.icon()->bitmapData(), art("preIcon7"));
+  frames(5);
+  tapOn(present);
+  frames(20);
+  EXPECT_TRUE(present.visible()) << "a tap before it stands open does nothing";
+  tapOn(present);
+  for (int loop = 1; loop <= 20; ++loop) {
+    frame();
+    EXPECT_EQ(present.visible(), loop < 20) << "loop " << loop;
+  }
+  EXPECT_EQ(present.alpha(), 1);
+  EXPECT_EQ(m._idx, 2) << "the taps on the present moved no row";
 }
 
 TEST_F(EndingMovie, AnEpisodeInPlayHandsBackAtOnceInsideTheTap) {
