@@ -1,15 +1,20 @@
 // The story players over the tree and the room: the start of a story in the ending player
 // (`_setEndingNo`: the story's rows read, row 0 shown, the heading set) up to its first frame
-// stepped and drawn by the headless back end, each start another of the shipped stories.
+// stepped and drawn by the headless back end, each start another of the shipped stories; and
+// the conversation replay's frame step while a line types (typewriter, portrait and backlog).
 #include <benchmark/benchmark.h>
 
 #include <memory>
 
 #include "BenchProgram.h"
 #include "core/Pro.h"
+#include "game/GameScene.h"
 #include "game/IFEndingHost.h"
 #include "platform/sdl/Headless.h"
+#include "story/ConversationView.h"
+#include "story/TextWrite.h"
 #include "story/endingMovie.h"
+#include "story/replayKaiwa.h"
 
 namespace {
 
@@ -28,6 +33,8 @@ class Program : public BenchProgram {
     main->pro->hinan_name_m = "ニシノ";
     main->pro->hinan_name_n = "ハルカ";
     main->pro->hinan_human = 1;
+    main->so->data["ikeName"][1] = "ニシノ";
+    main->so->data["ikeName"][2] = "ハルカ";
   }
 };
 
@@ -63,5 +70,32 @@ void BM_SetEndingNoToTheFirstDrawnFrame(benchmark::State& state) {
   host->removeFromParent();
 }
 BENCHMARK(BM_SetEndingNoToTheFirstDrawnFrame)->Unit(benchmark::kMillisecond);
+
+// Stage 5's first conversation of man 1, from the start again whenever its rows before the
+// choice are typed.
+void BM_ReplayLoopWhileTyping(benchmark::State& state) {
+  Program program;
+  auto hub = std::make_shared<GameScene>();
+  program.main->addChild(hub);
+  hub->_open_replayKaiwa(1, 5, 1);
+  auto& replay = static_cast<replayKaiwa&>(*hub->replay_kaiwa);
+  auto begin = [&] {
+    replay._start(1, 5, 1);
+    for (int i = 0; i < ConversationView::kCoverFrames; ++i) replay._loop();
+    replay._startMovie();
+  };
+  begin();
+  for (auto _ : state) {
+    if (!replay.view().textWrite->isStart()) {
+      state.PauseTiming();
+      replay._touch();
+      if (replay._select_tyu || replay.stat == 0) begin();
+      state.ResumeTiming();
+    }
+    replay._loop();
+  }
+  hub->removeFromParent();
+}
+BENCHMARK(BM_ReplayLoopWhileTyping)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

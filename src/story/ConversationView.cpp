@@ -114,6 +114,12 @@ const ScriptRow* ConversationView::rowAt(int idx) const {
   return &kaiwaArray[static_cast<std::size_t>(idx)];
 }
 
+bool ConversationView::completeLine() {
+  if (!textWrite || !textWrite->isStart()) return false;
+  textWrite->textAllWrite();
+  return true;
+}
+
 bool ConversationView::branchEnds(int idx, int answer) const {
   const ScriptRow* row = rowAt(idx);
   return !row || (answer > 0 && row->text(answer) == "end");
@@ -231,6 +237,7 @@ ChoiceHeart* ConversationView::heart(int k) const {
 }
 
 void ConversationView::showChoice(const ScriptRow& selectRow) {
+  actTags(EffectTag::parse(selectRow.tags(1)));
   if (selectHeart) {
     selectHeart->setVisible(true);
     selectHeart->setAlpha(0);

@@ -55,6 +55,8 @@ class ConversationView {
 
   // Rows ------------------------------------------------------------------------------------
   const ScriptRow* rowAt(int idx) const;
+  // A tap while a line types completes the line and does nothing else: true when it did.
+  bool completeLine();
   // The branch of `answer` ends at `idx`: no row there, or its text cell of the answer is
   // "end" (`answer` 0: only a missing row ends it).
   bool branchEnds(int idx, int answer) const;
@@ -75,7 +77,8 @@ class ConversationView {
   void resetHearts(int stage);
   int answerCount() const { return layoutStage_ >= 4 ? 3 : 2; }
   ChoiceHeart* heart(int k) const;
-  // The select row's answers on the hearts; the holder shown at 0 and fading in.
+  // The select row's cues (its first tag cell), then its answers on the hearts; the holder
+  // shown at 0 and fading in. The line before stays in the window.
   void showChoice(const ScriptRow& selectRow);
   void heartsFadeStep();
   // The hearts of the answers other than `k` lose 0.05 of opacity.

@@ -198,11 +198,7 @@ void miniKaiwa::_touch() {
   // The hearts' holder, the meter and the effect lie above the text area; nothing of them
   // stops a tap where they leave it empty, so the text area ignores it itself.
   if (_select_tyu || selectAnim == 1 || meterShows() || effectShows()) return;
-  TextWrite* writer = view_->textWrite.get();
-  if (writer && writer->isStart()) {
-    writer->textAllWrite();
-    return;
-  }
+  if (view_->completeLine()) return;
   if (view_->branchEnds(_idx, selectNo)) {
     meter_open();
     return;
@@ -215,7 +211,6 @@ void miniKaiwa::kurikaesiTouch() {
   const ScriptRow* row = v.rowAt(_idx);
   if (!row) return;
   if (row->kind() == "select" && selectNo == 0) {
-    v.actTags(EffectTag::parse(row->tags(1)));
     if (v.skip_btn) v.skip_btn->setVisible(false);
     v.showChoice(*row);
     haertSyutugenFlg = 1;

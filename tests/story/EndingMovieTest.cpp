@@ -3,7 +3,7 @@
 // replays and broken stories.
 #include <gtest/gtest.h>
 
-#include "EndingFixture.h"
+#include "HubStoryFixture.h"
 #include "core/Tables.h"
 #include "story/TextWrite.h"
 #include "story/backLogPop.h"

@@ -6,7 +6,10 @@
 #include "game/HubFixture.h"
 #include "platform/Amf3.h"
 #include "story/TextWrite.h"
+#include "story/ChoiceHeart.h"
+#include "story/ConversationView.h"
 #include "story/endingMovie.h"
+#include "story/replayKaiwa.h"
 
 class HubStoryTest : public StoryTest {
  protected:
@@ -17,7 +20,7 @@ class HubStoryTest : public StoryTest {
     p.treeScene = [] { return std::make_shared<FakeTree>(); };
     p.selectScene = [] { return std::make_shared<FakeSelect>(); };
     p.miniKaiwa = [] { return std::make_shared<FakeKaiwa>(); };
-    p.replayKaiwa = [] { return std::make_shared<FakeReplay>("replay"); };
+    p.replayKaiwa = [] { return std::make_shared<replayKaiwa>(); };
     p.endingMovie = [] { return std::make_shared<endingMovie>(); };
     p.resultPop = [] { return std::make_shared<FakeResultPop>(); };
   }
@@ -37,6 +40,8 @@ class HubStoryTest : public StoryTest {
     save["humanType"] = type;
     save["saw_asobikata"] = 1;
     save["reviewPop"] = 1;
+    save["ikeName"][1] = main->pro->hinan_name_m;
+    save["ikeName"][2] = main->pro->hinan_name_n;
     main->pro->hinan_human = type;
     hub = std::make_shared<GameScene>();
     main->addChild(hub);
@@ -57,6 +62,12 @@ class HubStoryTest : public StoryTest {
     return movie();
   }
   endingMovie& movie() { return static_cast<endingMovie&>(*hub->ending_movie); }
+  // A conversation replay started from the tree.
+  replayKaiwa& replay(int type, int stage, int num) {
+    hub->_open_replayKaiwa(type, stage, num);
+    return replayer();
+  }
+  replayKaiwa& replayer() { return static_cast<replayKaiwa&>(*hub->replay_kaiwa); }
   ConversationPanel& panel() { return movie().panel(); }
   void tapText() { tapOn(*panel()._touch_erea); }
   // Taps the text area until the story closes; false when it does not within `taps`.
