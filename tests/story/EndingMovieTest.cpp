@@ -410,6 +410,35 @@ TEST_F(EndingMovie, AReplayLeavesThePendingEndingAsItIs) {
   EXPECT_FALSE(disk.has("probe")) << "nothing flushed";
 }
 
+TEST_F(EndingMovie, TheBannerStartsOnlyOnceAnAdPageHasLoadedAndTheBacklogOpensWhilePlaying) {
+  for (bool sinsa : {false, true}) {
+    SCOPED_TRACE(sinsa);
+    TearDown();
+    SetUp();
+    enterHub();
+    storyAds->sinsa = sinsa;
+    const int starts = storyAds->footer->starts;
+    endingMovie& m = playEpisode(1, 2);
+    EXPECT_EQ(m.sinsaCheck, sinsa);
+    EXPECT_EQ(storyAds->footer->starts - starts, sinsa ? 1 : 0);
+  }
+  endingMovie& m = movie();
+  firstTap();
+  effectsPlayed();
+  tapOn(*panel().backLog_btn);
+  EXPECT_EQ(m.back_log->x(), 0);
+  EXPECT_TRUE(m.back_log->visible());
+  EXPECT_EQ(effectsPlayed(), std::vector<std::string>{"button"});
+  tapOn(*m.back_log->getChildByName("back_btn"));
+  EXPECT_FALSE(m.back_log->visible());
+  // Once the story has ended, the button does nothing.
+  m.stat = 0;
+  effectsPlayed();
+  tapOn(*panel().backLog_btn);
+  EXPECT_FALSE(m.back_log->visible());
+  EXPECT_TRUE(effectsPlayed().empty());
+}
+
 TEST_F(EndingMovie, SharingSendsTheSpeakerAndTheLineOnceItIsTyped) {
   enterHub();
   playEpisode(1, 2);

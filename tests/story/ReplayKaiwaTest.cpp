@@ -67,6 +67,19 @@ TEST_F(ReplayKaiwa, TapsWaitForTheCoverAndTheFirstOneShowsTheWindowAndTheReplays
   EXPECT_TRUE(view().back_log->log_txt->text().find("前回") == std::string::npos) << "no recap";
 }
 
+TEST_F(ReplayKaiwa, TheBannerStartsOnlyOnceAnAdPageHasLoaded) {
+  for (bool sinsa : {false, true}) {
+    SCOPED_TRACE(sinsa);
+    TearDown();
+    SetUp();
+    enterHub(1);
+    storyAds->sinsa = sinsa;
+    const int starts = storyAds->footer->starts;
+    EXPECT_EQ(start(1, 2, {1}).sinsaCheck, sinsa);
+    EXPECT_EQ(storyAds->footer->starts - starts, sinsa ? 1 : 0);
+  }
+}
+
 TEST_F(ReplayKaiwa, OnlyAnswersTakenBeforeCanBeChosenAndEachPlaysSelect) {
   struct Case {
     const char* what;
