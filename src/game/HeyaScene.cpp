@@ -23,15 +23,20 @@
 #include "game/kareKigenKao.h"
 #include "game/kareNameTag.h"
 #include "game/replayEndPop.h"
+#include "game/rewardPop.h"
+#include "game/rewardPresent.h"
 #include "game/tenbin_heart.h"
 #include "game/tyutoGattai.h"
 #include "platform/ArtLibrary.h"
 #include "services/hukidasiAd.h"
+#include "services/VideoRewards.h"
 
 namespace {
 
 constexpr double kIkemenX = 315, kIkemenY = 475;
 constexpr double kNameTagX = 315, kNameTagY = 602;
+constexpr double kRewardPopX = 321, kRewardPopY = 464;
+constexpr double kThanksX = 320, kThanksY = 480;
 constexpr double kFadeStep = 0.05;
 // Welcome-back bubble: where it opens, holds, and ends.
 constexpr int kOkaeriOpen = 2, kOkaeriHold = 14, kOkaeriClose = 15, kOkaeriEnd = 25;
@@ -120,7 +125,8 @@ HeyaScene::HeyaScene() {
   ignoreTouches(child<pf::DisplayObjectContainer>("footer.new_hitori").get());
 
   heya_change();
-  // The rewarded-video service is taken here once the fever is built.
+  videoRewards = &VideoRewards::getInstance();
+  videoRewards->create(ROOMMATE_VIDEO_KEY_IOS, ROOMMATE_VIDEO_KEY_ANDROID);
 
   feverHaikei->gotoAndStop(1);
   feverHaikei->setVisible(false);
@@ -141,7 +147,7 @@ void HeyaScene::_start() {
   registerTaps();
   okaeriStart();
   readSave();
-  ticket_txt->setText("×" + std::to_string(imanoTickt));
+  ticketLabel();
   kigenFaceDraw();
   base_width = gaugeFill->width();
   hitoribase_height = timerBar->height();
@@ -339,6 +345,12 @@ bool HeyaScene::adOnScreen() const {
   return ads && (ads->_is_disp_interAdMC() || ads->_is_disp_jishaWall() || ads->_is_disp_jishaZengamen());
 }
 
+bool HeyaScene::rewardPopOpen() const { return reward_pop && reward_pop->stat == 1; }
+
+bool HeyaScene::thanksOpen() const { return reward_prePop && reward_prePop->_is_stat() == 1; }
+
+bool HeyaScene::videoPlaying() const { return videoRewards && videoRewards->inPlayingVideo(); }
+
 bool HeyaScene::noticeOpen() const { return replayEnd_pop && replayEnd_pop->_is_stat() == 1; }
 
 void HeyaScene::okaeriStep() {
@@ -346,6 +358,12 @@ void HeyaScene::okaeriStep() {
   if (++okaeriCnt < main->fps * 2) return;
   okaeriHukidasi->gotoAndPlay(kOkaeriClose);
   okaeriCnt = 0;
+}
+
+void HeyaScene::ticketLabel() { ticket_txt->setText("×" + std::to_string(imanoTickt)); }
+
+void HeyaScene::rewardPopStep() {
+  if (reward_pop && reward_pop->stat == 1) reward_pop->reloadTime(parentMC->_gsNowTime);
 }
 
 void HeyaScene::raisePopups() {
@@ -460,13 +478,15 @@ void HeyaScene::hukidasiCreate() {
   raiseOverBubble();
 }
 
-// The reward popup, the coffee clip of fever stage 1 and the thanks popup take their places in
-// these orders with the fever.
+// The coffee clip of fever stage 1 takes its place after the reward popup with the fever.
 void HeyaScene::raiseOverBubble() {
+  if (rewardPopOpen()) raiseToTop(reward_pop.get());
   if (noticeOpen()) raiseToTop(replayEnd_pop.get());
+  if (thanksOpen()) raiseToTop(reward_prePop.get());
 }
 
 void HeyaScene::raiseOverHeart() {
+  if (rewardPopOpen()) raiseToTop(reward_pop.get());
   if (noticeOpen()) raiseToTop(replayEnd_pop.get());
 }
 
@@ -740,6 +760,84 @@ void HeyaScene::_kigenHozon() {
 
 void HeyaScene::kaiwa_finish() { nokori_time(false); }
 
+// Rewards ---------------------------------------------------------------------------------------
+
+void HeyaScene::_open_reward() {
+  if (!reward_pop) {
+    reward_pop = std::make_shared<rewardPop>();
+    reward_pop->setName("reward_pop");
+    reward_pop->setPosition(kRewardPopX, kRewardPopY);
+    reward_pop->_init(*this);
+    addChild(reward_pop);
+  }
+  reward_pop->_open(parentMC->_gsNowTime);
+  raiseToTop(reward_pop.get());
+  main->soundMaster->playSE("button");
+}
+
+// Stand-in until "Room: mood, fever, rewarded video and time away; reward popups; the preview scene" (its fever): only closes the reward popup.
+void HeyaScene::_startFever() {
+  if (!reward_pop) return;
+  reward_pop->setVisible(false);
+  reward_pop->_modosu();
+}
+
+void HeyaScene::_play_reward() {
+  SoundMaster& sound = *main->soundMaster;
+  if (main->so->data["rewardFlg"].toInt() == 0) {
+    sound.playSE("back");
+    return;
+  }
+  if (!videoRewards->isAdAvailable()) {
+    sound.playSE("back");
+    return;
+  }
+  sound.playSE("button");
+  // The service keeps the callback past this room; a reward after the room has gone is lost.
+  const std::weak_ptr<pf::EventDispatcher> room = weak_from_this();
+  const bool started = videoRewards->playAd([room] {
+    if (const auto alive = room.lock()) static_cast<HeyaScene&>(*alive)._rewardEnd();
+  });
+  if (!started && reward_pop) {
+    raiseToTop(reward_pop.get());
+    reward_pop->_modosu();
+  }
+}
+
+void HeyaScene::_rewardEnd() {
+  pf::Value& data = main->so->data;
+  rewardFlg = 0;
+  data["rewardFlg"] = 0;
+  data["rewardTime"] = parentMC->_gsNowTime;
+  main->so->flush();
+  if (!reward_prePop) {
+    reward_prePop = std::make_shared<rewardPresent>();
+    reward_prePop->setName("reward_prePop");
+    reward_prePop->setPosition(kThanksX, kThanksY);
+    addChild(reward_prePop);
+  }
+  raiseToTop(reward_prePop.get());
+  reward_prePop->_init();
+  ++imanoTickt;
+  data["feverticket"] = imanoTickt;
+  main->so->flush();
+  // The reward popup closes beneath the thanks popup.
+  if (reward_pop) {
+    raiseToTop(reward_pop.get());
+    reward_pop->_modosu();
+    raiseToTop(reward_prePop.get());
+  }
+  ticketLabel();
+  reward_prePop->_start();
+}
+
+void HeyaScene::reward_mireruyo() {
+  rewardFlg = 1;
+  main->so->data["rewardFlg"] = 1;
+  main->so->flush();
+  if (reward_pop) reward_pop->_mireta_reset();
+}
+
 void HeyaScene::meterCntReset() {
   _kaiwa_heart = 0;
   main->so->data["kaiwa_heart"] = 0;
@@ -797,8 +895,14 @@ void HeyaScene::_remove() {
     removeChild(heart.get());
   }
   heartArr.clear();
-  if (!_ikemen) return;
-  _ikemen->_remove();
-  removeChild(_ikemen.get());
-  _ikemen = nullptr;
+  if (_ikemen) {
+    _ikemen->_remove();
+    removeChild(_ikemen.get());
+    _ikemen = nullptr;
+  }
+  if (reward_pop) {
+    reward_pop->_remove();
+    removeChild(reward_pop.get());
+    reward_pop = nullptr;
+  }
 }

@@ -19,6 +19,9 @@ class replayEndPop;
 class tyutoGattai;
 class charTapHeart;
 class hukidasiAd;
+class rewardPop;
+class rewardPresent;
+class VideoRewards;
 
 // The man's room, the screen on which play happens: one of the hub's sub-screens, placed in
 // the hub's art. The hub calls `_init` and `_start` once when it starts, `_loop` every frame
@@ -83,6 +86,13 @@ class HeyaScene : public BaseScene, public IFIkemenOwner {
   // fever stage (0 none, 1 coffee clip and cross-fade, 2 fever running).
   int _is_fade() const { return fadeFlg; }
   int _is_fever() const { return feverStat; }
+  // Rewards: spending a ticket on a fever (the reward popup's use button), watching a video
+  // (its watch button), the video's reward, the end of the wait between rewards.
+  void _startFever();
+  void _play_reward();
+  void _rewardEnd();
+  void reward_mireruyo();
+  int _is_reward() const { return rewardFlg; }
 
   GameScene* parentMC = nullptr;
   std::shared_ptr<IkemenBase> _ikemen;
@@ -142,6 +152,9 @@ class HeyaScene : public BaseScene, public IFIkemenOwner {
   int feverCnt = 0;
   int rewardFlg = 0;
   int imanoTickt = 0;
+  VideoRewards* videoRewards = nullptr;
+  std::shared_ptr<rewardPop> reward_pop;
+  std::shared_ptr<rewardPresent> reward_prePop;
   // The save's `is_kaiwa`, written back unchanged.
   int _is_kaiwa = 0;
 
@@ -172,13 +185,14 @@ class HeyaScene : public BaseScene, public IFIkemenOwner {
   void houtikaraHukki() {}
   void tutorialStart();
   void tuneOrAdLayer();
+  void ticketLabel();
 
   // Frame steps.
   void adStep();
   void hukidasiAdClose();
   void okaeriStep();
   void raisePopups();
-  void rewardPopStep() {}
+  void rewardPopStep();
   void fadeStep();
   void nameTagStep();
   void kigenHukidasiStep() {}
@@ -216,16 +230,15 @@ class HeyaScene : public BaseScene, public IFIkemenOwner {
   void _touchUp();
   void _touchMove(const pf::MouseEvent& e);
   void kaoTap() {}
-  void _open_reward() {}
+  void _open_reward();
 
   bool adOnScreen() const;
   bool hukidasiAdShown() const;
   bool noticeOpen() const;
   bool tutorialOpen() const;
-  // Parts of the mood and the fever that are not built yet: the reward popup is never open and
-  // no rewarded video plays.
-  bool rewardPopOpen() const { return false; }
-  bool videoPlaying() const { return false; }
+  bool rewardPopOpen() const;
+  bool thanksOpen() const;
+  bool videoPlaying() const;
   std::shared_ptr<pf::Bitmap> heyaPicture_;
   std::shared_ptr<pf::Bitmap> barPicture_;
   // Set by `_remove`: hearts no longer set out.

@@ -24,6 +24,7 @@
 #include "platform/TempDir.h"
 #include "platform/URLLoader.h"
 #include "services/AdManager.h"
+#include "services/VideoRewards.h"
 
 inline const std::string kFooter = "/ad/dov/dov_fotter.php";
 inline const std::string kRect = "/ad/dov/dov_600_500.php";
@@ -75,6 +76,8 @@ class Ads : public ::testing::Test {
   void TearDown() override {
     main.reset();
     Main::resetForTest();
+    // A room of the run took the one video service.
+    VideoRewards::resetForTest();
     MyFileObject::resetForTest(nullptr);
     pf::setUrlOpener(nullptr);
     pf::setAudio(nullptr);

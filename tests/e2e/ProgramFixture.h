@@ -14,6 +14,7 @@
 #include "platform/Runtime.h"
 #include "platform/Stage.h"
 #include "platform/TempDir.h"
+#include "services/VideoRewards.h"
 
 class Program : public ::testing::Test {
  protected:
@@ -32,6 +33,8 @@ class Program : public ::testing::Test {
   void TearDown() override {
     main.reset();
     Main::resetForTest();
+    // A room of the run took the one video service.
+    VideoRewards::resetForTest();
     MyFileObject::resetForTest(nullptr);
     pf::lifeCycle().resetForTest();
     pf::runtime().resetForTest();

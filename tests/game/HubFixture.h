@@ -17,6 +17,8 @@
 #include "game/HubParts.h"
 #include "platform/Amf3.h"
 #include "platform/Audio.h"
+#include "platform/RewardedVideo.h"
+#include "services/VideoRewards.h"
 
 // What the parts were asked to do, in order ("tree._start", "kaiwa._start:2,5,3").
 inline std::vector<std::string>& partCalls() {
@@ -147,6 +149,9 @@ class HubTest : public SpineTest {
   void TearDown() override {
     hub.reset();
     hubParts() = HubParts{};
+    // Each room takes the one video service; the next test starts without it.
+    VideoRewards::resetForTest();
+    pf::RewardedVideoNetwork::setFactory(nullptr);
     SpineTest::TearDown();
     pf::setAudio(nullptr);
   }
