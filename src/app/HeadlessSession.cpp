@@ -34,7 +34,9 @@ HeadlessSession::HeadlessSession(const Options& options)
   if (dir.empty()) dir = scratch_ = freshFolder();
   files_ = std::make_shared<pf::PrivateFiles>(dir, pf::postToRuntime());
   MyFileObject::setStorage(files_);
-  main_ = std::make_shared<Main>(appServices());
+  Main::Services services = appServices();
+  if (options.preview) services.firstScene = "KaigyoScene";
+  main_ = std::make_shared<Main>(std::move(services));
   pf::runtime().stage().addChild(main_);
 }
 

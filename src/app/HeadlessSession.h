@@ -28,6 +28,7 @@ class HeadlessSession {
   struct Options {
     bool demo = false;
     std::string saveDir;  // empty: a fresh folder
+    bool preview = false;  // the preview scene instead of the title
   };
 
   // Throws std::runtime_error when no save folder can be made.

@@ -29,6 +29,7 @@ namespace {
 
 struct Options {
   bool demo = false;
+  bool preview = false;     // the preview scene for the content's makers instead of the title
   std::string png;          // headless: write the last frame here
   int frames = 24;          // headless: frames to run
   bool framesGiven = false;
@@ -38,11 +39,12 @@ struct Options {
 };
 
 int usage() {
-  std::cerr << "usage: roommate [--demo] [--save-dir DIR]\n"
-               "       roommate --headless-png OUT [--frames N] [--until-title] [--demo] [--save-dir DIR]\n"
-               "       roommate --headless-png OUT --script FILE [--save-dir DIR]\n"
+  std::cerr << "usage: roommate [--demo | --preview] [--save-dir DIR]\n"
+               "       roommate --headless-png OUT [--frames N] [--until-title] [--demo | --preview] [--save-dir DIR]\n"
+               "       roommate --headless-png OUT --script FILE [--preview] [--save-dir DIR]\n"
                "  with no options: opens the game window\n"
                "  --demo: the display demo instead of the game\n"
+               "  --preview: starts the game into the preview scene (tunes, effects, answer texts) instead of the title\n"
                "  --headless-png OUT: runs without a window on exact clocks and writes the last frame to OUT;\n"
                "    N frames (default 24), or until the first drawn title frame with --until-title,\n"
                "    or as the script FILE says (see tests/scenarios/README.md)\n"
@@ -56,6 +58,8 @@ std::optional<Options> parse(int argc, char** argv) {
     const std::string_view arg = argv[i];
     if (arg == "--demo") {
       o.demo = true;
+    } else if (arg == "--preview") {
+      o.preview = true;
     } else if (arg == "--headless-png" && i + 1 < argc) {
       o.png = argv[++i];
     } else if (arg == "--until-title") {
@@ -77,21 +81,24 @@ std::optional<Options> parse(int argc, char** argv) {
   const bool headlessOnly = o.framesGiven || o.untilTitle || !o.script.empty();
   if (headlessOnly && o.png.empty()) return std::nullopt;
   if (!o.script.empty() && (o.framesGiven || o.untilTitle || o.demo)) return std::nullopt;
+  if (o.demo && o.preview) return std::nullopt;
   return o;
 }
 
 // The application object on the stage, its save files where the options say.
-std::shared_ptr<Main> startGame(const std::string& saveDir) {
-  if (!saveDir.empty()) {
-    MyFileObject::setStorage(std::make_shared<pf::PrivateFiles>(saveDir, pf::postToRuntime()));
+std::shared_ptr<Main> startGame(const Options& o) {
+  if (!o.saveDir.empty()) {
+    MyFileObject::setStorage(std::make_shared<pf::PrivateFiles>(o.saveDir, pf::postToRuntime()));
   }
-  auto main = std::make_shared<Main>(appServices());
+  Main::Services services = appServices();
+  if (o.preview) services.firstScene = "KaigyoScene";
+  auto main = std::make_shared<Main>(std::move(services));
   pf::runtime().stage().addChild(main);
   return main;
 }
 
 int headlessFrames(const Options& o) {
-  HeadlessSession session({o.demo, o.saveDir});
+  HeadlessSession session({o.demo, o.saveDir, o.preview});
   for (int i = 0; i < o.frames; ++i) {
     session.tick();
     if (o.untilTitle && session.main() && session.main()->sceneController->getStartClass() == "TitleScene") break;
@@ -113,7 +120,7 @@ int headlessScript(const Options& o) {
     std::cerr << "roommate: " << error << "\n";
     return 2;
   }
-  HeadlessSession session({false, o.saveDir});
+  HeadlessSession session({false, o.saveDir, o.preview});
   const std::filesystem::path outDir = std::filesystem::absolute(o.png).parent_path();
   const int status = script::run(*s, session, outDir);
   // The last frame, also after a failure: it shows where the run stopped.
@@ -133,7 +140,7 @@ int play(const Options& o) {
     pf::lifeCycle().setKeepAwake(true);
   } else {
     pf::sdl::installAudio();  // without a device the game runs silent
-    main = startGame(o.saveDir);
+    main = startGame(o);
   }
   pf::sdl::runFrameLoop(window);
   return 0;

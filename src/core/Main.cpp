@@ -95,10 +95,10 @@ Main::Main(Services services) : services_(std::move(services)) {
     myDB->_install(domain, appPrefix, *so, osCode);
   }
 
-  // 13. The title, behind a one-time gate.
+  // 13. The title (or the preview scene), behind a one-time gate.
   sceneController->onetime_set_fps_ok_per(60);
   sceneController->onetime_set_fps_ok_sec(0.5);
-  sceneController->toScene("TitleScene");
+  sceneController->toScene(services_.firstScene);
 }
 
 Main::~Main() {

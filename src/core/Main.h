@@ -47,6 +47,8 @@ class Main : public pf::Sprite {
     std::function<void(int)> quit;                      // ends the program with this code
     std::string domain = ROOMMATE_APP_HOST;
     std::string push_domain = ROOMMATE_PUSH_HOST;
+    // The scene the start enters: the title, or the preview scene for the content's makers.
+    std::string firstScene = "TitleScene";
   };
 
   explicit Main(Services services);
