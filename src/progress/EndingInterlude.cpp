@@ -4,6 +4,7 @@
 #include "core/Main.h"
 #include "core/MyClickManager.h"
 #include "core/MyFileObject.h"
+#include "core/SaveCatalogue.h"
 #include "core/SceneController.h"
 #include "core/SoundMaster.h"
 #include "core/Tables.h"
@@ -59,11 +60,7 @@ void EndingInterlude::_end_tukuru() {
 }
 
 void EndingInterlude::_result_open() {
-  pf::Value& data = main->so->data;
-  data["endNo"] = 0;
-  data["is_happy"] = false;
-  data["is_bad"] = false;
-  data["is_new"] = false;
+  SaveCatalogue::clearPendingEnding(main->so->data);
   main->so->flush();
   main->sceneController->toScene("GameScene");
 }

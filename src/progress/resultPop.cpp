@@ -3,6 +3,7 @@
 #include "core/Main.h"
 #include "core/MyClickManager.h"
 #include "core/MyFileObject.h"
+#include "core/SaveCatalogue.h"
 #include "core/SceneController.h"
 #include "core/ServiceApi.h"
 #include "core/SoundMaster.h"
@@ -72,10 +73,7 @@ void resultPop::_start(int no, bool bad, bool happy) {
   // The ending is over: it is no longer pending, and the title leads to the rewind after a bad
   // one even when the app ends before next is pressed.
   pf::Value& data = main->so->data;
-  data["endNo"] = 0;
-  data["is_happy"] = false;
-  data["is_bad"] = false;
-  data["is_new"] = false;
+  SaveCatalogue::clearPendingEnding(data);
   data["coffeeStat"] = bad ? 1 : 0;
   main->so->flush();
 }
