@@ -1,7 +1,7 @@
 #pragma once
 
-// Ad pages in web views, end to end: the real Main from the program's services against the
-// loopback app service in this process, on the headless stage with stepped clocks.
+// Ad pages in web views, end to end: the whole program (ProgramFixture.h), started by `boot`,
+// against the loopback app service in this process.
 
 #include <gmock/gmock.h>
 
@@ -9,19 +9,16 @@
 #include <string>
 #include <vector>
 
-#include "app/wiring/AppServices.h"
 #include "AppService.h"
-#include "core/MyFileObject.h"
+#include "ProgramFixture.h"
+#include "app/wiring/AppServices.h"
 #include "core/MySoundManager.h"
 #include "core/SoundMaster.h"
 #include "platform/Audio.h"
 #include "platform/Browser.h"
-#include "platform/Device.h"
 #include "platform/LifeCycle.h"
-#include "platform/PrivateFiles.h"
 #include "platform/Runtime.h"
 #include "platform/Stage.h"
-#include "platform/TempDir.h"
 #include "platform/URLLoader.h"
 #include "services/AdManager.h"
 #include "services/VideoRewards.h"
@@ -51,17 +48,10 @@ struct SlotEvents {
   pf::ListenerGroup hooks;
 };
 
-class Ads : public ::testing::Test {
+class Ads : public Program {
  protected:
   void SetUp() override {
-    pf::runtime().resetForTest();
-    clock = std::make_shared<pf::ManualClock>();
-    pf::runtime().setClock(clock);
-    pf::lifeCycle().resetForTest();
-    pf::setDevice(pf::DeviceFacts::desktopDefaults());
-    Main::resetForTest();
-    files = std::make_shared<pf::PrivateFiles>(dir.path(), pf::postToRuntime());
-    MyFileObject::resetForTest(files);
+    preparePlatform();
     service = std::make_unique<appservice::AppService>();
     ASSERT_GT(service->start(), 0);
     appservice::Reply noList;  // no exception list unless a test serves one
@@ -74,17 +64,20 @@ class Ads : public ::testing::Test {
     });
   }
   void TearDown() override {
-    main.reset();
-    Main::resetForTest();
+    stopProgram();
     // A room of the run took the one video service.
     VideoRewards::resetForTest();
-    MyFileObject::resetForTest(nullptr);
     pf::setUrlOpener(nullptr);
     pf::setAudio(nullptr);
     service.reset();
     pf::URLLoader::resetForTest();
-    pf::lifeCycle().resetForTest();
-    pf::runtime().resetForTest();
+    releasePlatform();
+  }
+  // The program's wiring against this test's app service.
+  Main::Services services() override {
+    Main::Services s = appServices();
+    s.domain = service->host();
+    return s;
   }
 
   // A fresh program and service.
@@ -93,10 +86,7 @@ class Ads : public ::testing::Test {
     SetUp();
   }
   void boot() {
-    Main::Services s = appServices();
-    s.domain = service->host();
-    main = std::make_shared<Main>(s);
-    pf::runtime().stage().addChild(main);
+    startProgram();
     settle();
   }
   // Every reply that is due arrives and is handled.
@@ -147,11 +137,7 @@ class Ads : public ::testing::Test {
   std::string lastQuery(const std::string& path) const { return service->requestsTo(path).back().query; }
   static pf::Rect shownAt(const Ad& ad) { return ad.webView->viewPort(); }
 
-  TempDir dir;
-  std::shared_ptr<pf::PrivateFiles> files;
-  std::shared_ptr<pf::ManualClock> clock;
   std::unique_ptr<appservice::AppService> service;
-  std::shared_ptr<Main> main;
   std::vector<std::string> opened;
   std::shared_ptr<pf::ManualAudio> audio = std::make_shared<pf::ManualAudio>();
 };

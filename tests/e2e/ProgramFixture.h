@@ -19,6 +19,19 @@
 class Program : public ::testing::Test {
  protected:
   void SetUp() override {
+    preparePlatform();
+    startProgram();
+  }
+  void TearDown() override {
+    stopProgram();
+    releasePlatform();
+  }
+  // The program's wiring; a test may replace a service (a recording share, say).
+  virtual Main::Services services() { return appServices(); }
+
+  // A fresh runtime with the injected clock, life cycle and desktop device; no application
+  // object yet, its save files in this test's folder.
+  void preparePlatform() {
     pf::runtime().resetForTest();
     clock = std::make_shared<pf::ManualClock>();
     pf::runtime().setClock(clock);
@@ -27,20 +40,23 @@ class Program : public ::testing::Test {
     Main::resetForTest();
     files = std::make_shared<pf::PrivateFiles>(dir.path(), pf::postToRuntime());
     MyFileObject::resetForTest(files);
+  }
+  // The application object from `services()`, on the stage.
+  void startProgram() {
     main = std::make_shared<Main>(services());
     pf::runtime().stage().addChild(main);
   }
-  void TearDown() override {
+  void stopProgram() {
     main.reset();
     Main::resetForTest();
     // A room of the run took the one video service.
     VideoRewards::resetForTest();
     MyFileObject::resetForTest(nullptr);
+  }
+  void releasePlatform() {
     pf::lifeCycle().resetForTest();
     pf::runtime().resetForTest();
   }
-  // The program's wiring; a test may replace a service (a recording share, say).
-  virtual Main::Services services() { return appServices(); }
   void frames(int n) {
     for (int i = 0; i < n; ++i) {
       clock->advance(41);
