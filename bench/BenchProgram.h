@@ -2,7 +2,8 @@
 
 // The program's application object on the headless stage for the benchmarks: the program's
 // own wiring, its save in a fresh folder, an injected clock stepped a frame (41 ms) at a time;
-// its data files loaded and the title entered.
+// its data files loaded and the title entered. A run's save and the hub entered as the title
+// enters it: ProgramRun.h, shared with the end-to-end tests.
 
 #include <stdlib.h>
 
@@ -10,6 +11,7 @@
 #include <memory>
 #include <string>
 
+#include "../tests/e2e/ProgramRun.h"
 #include "app/wiring/AppServices.h"
 #include "core/MyFileObject.h"
 #include "platform/Device.h"
@@ -50,6 +52,13 @@ class BenchProgram {
       pf::runtime().dispatchPending();
       pf::runtime().step();
     }
+  }
+
+  // The hub after the scene controller's change and its first frames; null if none started.
+  std::shared_ptr<GameScene> enterHub() {
+    programrun::startHub(*main);
+    frames(30);
+    return programrun::liveHub(*main);
   }
 
   std::shared_ptr<Main> main;

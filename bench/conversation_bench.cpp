@@ -7,8 +7,6 @@
 #include <memory>
 
 #include "BenchProgram.h"
-#include "core/Pro.h"
-#include "core/SceneController.h"
 #include "game/GameScene.h"
 #include "platform/sdl/Headless.h"
 #include "story/ConversationView.h"
@@ -22,20 +20,13 @@ class Program : public BenchProgram {
  public:
   Program() {
     pf::Value& d = main->so->data;
-    d["op"] = 1;
-    d["resetOp"] = 1;
-    d["saw_asobikata"] = 1;
-    d["reviewPop"] = 1;
+    programrun::pastTheOpening(d, 1, 4);
+    programrun::promptsSeen(d);
     d["saw_henkaMeter"] = 1;
-    d["humanType"] = 1;
-    d["ikemenShinkodo"] = 4;
     d["ikeName"] = pf::Value::list({pf::Value(), "ヤマダ", "ミナミ"});
     d["meterMatome"] = pf::Value::list({100, 0, 0});
     d["imaSelect"][10] = 3;
-    main->pro->_start();
-    main->sceneController->toScene("GameScene");
-    frames(30);
-    hub = std::dynamic_pointer_cast<GameScene>(main->sceneController->getStartScene());
+    hub = enterHub();
   }
   miniKaiwa& player() { return static_cast<miniKaiwa&>(*hub->mini_kaiwa); }
 

@@ -8,8 +8,6 @@
 #include <thread>
 
 #include "BenchProgram.h"
-#include "core/Pro.h"
-#include "core/SceneController.h"
 #include "game/GameScene.h"
 #include "game/HubParts.h"
 
@@ -34,16 +32,9 @@ class Program : public BenchProgram {
  public:
   Program() {
     hubParts().endingMovie = [] { return std::make_shared<WaitingPlayer>(); };
-    pf::Value& data = main->so->data;
-    data["op"] = 1;
-    data["resetOp"] = 1;
-    data["humanType"] = 2;
-    data["saw_asobikata"] = 1;
-    data["reviewPop"] = 1;
-    main->pro->_start();
-    main->sceneController->toScene("GameScene");
-    frames(30);
-    hub = std::dynamic_pointer_cast<GameScene>(main->sceneController->getStartScene());
+    programrun::pastTheOpening(main->so->data, 2, 1);
+    programrun::promptsSeen(main->so->data);
+    hub = enterHub();
   }
   // Until the save's last write has landed and the store is idle again (as a frame leaves
   // it), so the next flush starts a write of its own.

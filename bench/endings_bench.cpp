@@ -20,13 +20,9 @@ class Program : public BenchProgram {
  public:
   Program() {
     pf::Value& data = main->so->data;
-    data["op"] = 1;
-    data["resetOp"] = 1;
-    data["humanType"] = 1;
-    data["ikemenShinkodo"] = 6;
+    programrun::pastTheOpening(data, 1, 6);
+    programrun::promptsSeen(data);
     data["coffeeStat"] = 1;
-    data["saw_asobikata"] = 1;
-    data["reviewPop"] = 1;
     for (int level = 1; level <= 5; ++level) data["totyuper"][level] = 40 * level;
     main->pro->_start();
   }

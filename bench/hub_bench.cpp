@@ -14,10 +14,7 @@ namespace {
 class Program : public BenchProgram {
  public:
   Program() {
-    pf::Value& data = main->so->data;
-    data["op"] = 1;
-    data["resetOp"] = 1;
-    data["humanType"] = 2;
+    programrun::pastTheOpening(main->so->data, 2, 1);
     main->pro->_start();
   }
 };
@@ -49,8 +46,7 @@ BENCHMARK(BM_FreshHubBuiltAndStarted)->Arg(1)->Arg(0)->Unit(benchmark::kMillisec
 
 void BM_HubFrameStepNothingPlaying(benchmark::State& state) {
   Program program;
-  program.main->so->data["saw_asobikata"] = 1;
-  program.main->so->data["reviewPop"] = 1;
+  programrun::promptsSeen(program.main->so->data);
   auto hub = std::make_shared<GameScene>();
   program.main->addChild(hub);
   hub->_start();

@@ -25,13 +25,9 @@ class Program : public BenchProgram {
  public:
   Program() {
     pf::Value& data = main->so->data;
-    data["op"] = 1;
-    data["resetOp"] = 1;
-    data["humanType"] = 3;
-    data["ikemenShinkodo"] = 2;
+    programrun::pastTheOpening(data, 3, 2);
+    programrun::promptsSeen(data);
     data["meterMatome"] = pf::Value::list({40, 1, 1});
-    data["saw_asobikata"] = 1;
-    data["reviewPop"] = 1;
     main->pro->_start();
   }
   std::shared_ptr<GameScene> enter() {

@@ -18,10 +18,7 @@ class Program : public BenchProgram {
  public:
   Program() {
     pf::Value& data = main->so->data;
-    data["op"] = 1;
-    data["resetOp"] = 1;
-    data["humanType"] = 2;
-    data["ikemenShinkodo"] = 11;
+    programrun::pastTheOpening(data, 2, 11);
     const int route[] = {1, 3, 10, 11, 0};
     for (int level = 1; level <= 5; ++level) data["evoMemory"][level] = route[level - 1];
     for (int t = 1; t <= 4; ++t) {

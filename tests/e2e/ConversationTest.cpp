@@ -2,8 +2,8 @@
 // stage points through the cover, the rows and a heart, the result meter and the program's own
 // evolution effect, to the new stage's episode.
 #include "ProgramFixture.h"
+#include "ProgramRun.h"
 #include "core/MyClickManager.h"
-#include "core/Pro.h"
 #include "game/GameScene.h"
 #include "game/HubParts.h"
 #include "platform/ArtLibrary.h"
@@ -17,21 +17,16 @@ class LiveConversation : public Program {
   GameScene& enter() {
     frames(15);
     pf::Value& d = main->so->data;
-    d["op"] = 1;
-    d["resetOp"] = 1;
-    d["saw_asobikata"] = 1;
-    d["reviewPop"] = 1;
+    programrun::pastTheOpening(d, 1, 1);
+    programrun::promptsSeen(d);
     d["saw_henkaMeter"] = 1;
-    d["humanType"] = 1;
-    d["ikemenShinkodo"] = 1;
     d["ikeName"] = pf::Value::list({pf::Value(), "ヤマダ", "ミナミ"});
     d["evoMemory"] = pf::Value::list({pf::Value(), 1, 0, 0, 0, 0});
     d["meterMatome"] = pf::Value::list({40, 2, 0});
     d["num_kaiwa"] = 2;
-    main->pro->_start();
-    main->sceneController->toScene("GameScene");
+    programrun::startHub(*main);
     frames(26);
-    auto hub = std::dynamic_pointer_cast<GameScene>(main->sceneController->getStartScene());
+    auto hub = programrun::liveHub(*main);
     if (!hub) throw std::runtime_error("no hub");
     return *hub;
   }

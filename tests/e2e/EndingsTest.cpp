@@ -1,7 +1,7 @@
 // The ends of a run with the program's own parts: a bad ending from the room's pending-ending
 // notice to the result screen, and where the title leads after the program was ended there.
 #include "ProgramFixture.h"
-#include "core/Pro.h"
+#include "ProgramRun.h"
 #include "game/GameScene.h"
 #include "game/HeyaScene.h"
 #include "game/IFEndingMovie.h"
@@ -35,12 +35,8 @@ class Endings : public Program {
 
 TEST_F(Endings, AfterABadEndingTheTitleLeadsToTheRewindEvenWhenTheProgramEndedOnTheResult) {
   pf::Value& data = main->so->data;
-  data["op"] = 1;
-  data["resetOp"] = 1;
-  data["humanType"] = 1;
-  data["ikemenShinkodo"] = 6;
-  data["saw_asobikata"] = 1;
-  data["reviewPop"] = 1;
+  programrun::pastTheOpening(data, 1, 6);
+  programrun::promptsSeen(data);
   // The third conversation of stage 6 ended his run: its bad ending (number 3) is pending.
   data["endStat"] = 2;
   data["endNo"] = 3;
@@ -49,7 +45,7 @@ TEST_F(Endings, AfterABadEndingTheTitleLeadsToTheRewindEvenWhenTheProgramEndedOn
   data["badEndComp"][3] = 1;
   main->so->flush();
   continueFromTheTitle();
-  auto hub = std::dynamic_pointer_cast<GameScene>(live());
+  auto hub = programrun::liveHub(*main);
   ASSERT_TRUE(hub);
   ASSERT_TRUE(hub->heyaScene->replayEnd_pop);
   tap(*hub->heyaScene->replayEnd_pop->go_btn);

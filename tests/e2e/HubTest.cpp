@@ -1,7 +1,7 @@
 // The game hub entered through the scene controller, with the program's own parts.
 #include "ProgramFixture.h"
+#include "ProgramRun.h"
 #include "core/MyClickManager.h"
-#include "core/Pro.h"
 #include "core/SoundMaster.h"
 #include "game/GameScene.h"
 #include "game/HeyaScene.h"
@@ -20,13 +20,10 @@ class Hub : public Program {
   // Enters the hub as the title would, with a man of type `type` chosen (0: none).
   GameScene& enter(int type) {
     frames(15);
-    main->so->data["op"] = 1;
-    main->so->data["resetOp"] = 1;
-    main->so->data["humanType"] = type;
-    main->pro->_start();
-    main->sceneController->toScene("GameScene");
+    programrun::pastTheOpening(main->so->data, type, 1);
+    programrun::startHub(*main);
     frames(26);
-    auto hub = std::dynamic_pointer_cast<GameScene>(main->sceneController->getStartScene());
+    auto hub = programrun::liveHub(*main);
     EXPECT_TRUE(hub);
     return *hub;
   }

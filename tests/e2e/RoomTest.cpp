@@ -1,7 +1,7 @@
 // The room in the whole program: entered through the scene controller, left by closing the
 // window.
 #include "ProgramFixture.h"
-#include "core/Pro.h"
+#include "ProgramRun.h"
 #include "core/SoundMaster.h"
 #include "game/GameScene.h"
 #include "game/HeyaScene.h"
@@ -16,17 +16,11 @@ class Room : public Program {
  protected:
   // A man chosen, the opening done and every prompt seen; the hub entered as the title does.
   GameScene& enter() {
-    pf::Value& data = main->so->data;
-    data["op"] = 1;
-    data["resetOp"] = 1;
-    data["humanType"] = 4;
-    data["ikemenShinkodo"] = 2;
-    data["saw_asobikata"] = 1;
-    data["reviewPop"] = 1;
-    main->pro->_start();
-    main->sceneController->toScene("GameScene");
+    programrun::pastTheOpening(main->so->data, 4, 2);
+    programrun::promptsSeen(main->so->data);
+    programrun::startHub(*main);
     frames(26);
-    auto hub = std::dynamic_pointer_cast<GameScene>(main->sceneController->getStartScene());
+    auto hub = programrun::liveHub(*main);
     EXPECT_TRUE(hub);
     return *hub;
   }
@@ -138,7 +132,7 @@ TEST_F(Room, AGaugeThatReachesItsFirstThresholdPlaysTheFirstConversationAndTheNe
   EXPECT_EQ(data["kaiwa_heart"].toInt(), 65);
   EXPECT_EQ(room.nokori->text(), "/140");
   frames(40);
-  auto next = std::dynamic_pointer_cast<GameScene>(main->sceneController->getStartScene());
+  auto next = programrun::liveHub(*main);
   ASSERT_TRUE(next);
   ASSERT_NE(next.get(), &hub);
   EXPECT_EQ(next->heyaScene->_is_fade(), 0);
