@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "../tests/progress/EvolutionPlayer.h"
 #include "BenchProgram.h"
 #include "platform/sdl/Headless.h"
 #include "progress/sinkaEffect.h"
@@ -22,31 +23,12 @@ class Program : public BenchProgram {
   }
 };
 
-// The conversation player, alone on the stage so that a drawn frame is the effect's own.
-class Conversation : public pf::MovieClip, public IFSinkaEffectOwner {
- public:
-  void _close_kaiwa() override {}
-  GameScene* sinkaHub() const override { return nullptr; }
-
-  // Opens the effect as the conversation player does.
-  void open(int from, int to) {
-    if (!effect) {
-      effect = std::make_shared<sinkaEffect>();
-      addChild(effect);
-      effect->_init(*this);
-    }
-    effect->setVisible(true);
-    effect->setAlpha(0);
-    effect->_set_map(from, to);
-  }
-  // One display frame: the clips advance, then the player steps the effect.
-  void frame() {
-    pf::runtime().step();
-    effect->_loop();
-  }
-
-  std::shared_ptr<sinkaEffect> effect;
-};
+// One display frame with the conversation player alone on the stage (so that a drawn frame is
+// the effect's own): the clips advance, then the player steps the effect.
+void frame(Conversation& conversation) {
+  pf::runtime().step();
+  conversation.effect->_loop();
+}
 
 // 20 frames of fade-in, the frame that starts the view, and 72 frames to the reveal's cue.
 constexpr int kToCue2 = 20 + 1 + 72;
@@ -56,7 +38,7 @@ constexpr int kMeasured = 24;
 void BM_FrameAtTheRevealOfAStepFromStageOne(benchmark::State& state) {
   Program program;
   pf::runtime().stage().removeChild(program.main.get());
-  auto conversation = std::make_shared<Conversation>();
+  auto conversation = std::make_shared<Conversation>(nullptr);
   pf::runtime().stage().addChild(conversation);
   pf::sdl::HeadlessBackend out;
   int measured = kMeasured;
@@ -64,11 +46,11 @@ void BM_FrameAtTheRevealOfAStepFromStageOne(benchmark::State& state) {
     if (measured == kMeasured) {
       state.PauseTiming();
       conversation->open(1, 2);
-      for (int i = 0; i < kToCue2 - 1; ++i) conversation->frame();
+      for (int i = 0; i < kToCue2 - 1; ++i) frame(*conversation);
       measured = 0;
       state.ResumeTiming();
     }
-    conversation->frame();
+    frame(*conversation);
     out.render(pf::runtime().stage());
     ++measured;
   }
@@ -79,7 +61,7 @@ BENCHMARK(BM_FrameAtTheRevealOfAStepFromStageOne)->Unit(benchmark::kMillisecond)
 // Alternating steps, so clips also exchange places.
 void BM_SetMapRebuildingTheEdges(benchmark::State& state) {
   Program program;
-  auto conversation = std::make_shared<Conversation>();
+  auto conversation = std::make_shared<Conversation>(nullptr);
   conversation->open(1, 2);
   bool left = false;
   for (auto _ : state) {
