@@ -1,8 +1,8 @@
 // Encoding and decoding the whole first-run save, as a flush and an opening do.
 #include <benchmark/benchmark.h>
 
-#include "../tests/platform/SaveFixtures.h"
 #include "platform/Amf3.h"
+#include "platform/SaveFixtures.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 
 #include <memory>
 
-#include "../tests/progress/EvolutionPlayer.h"
 #include "BenchProgram.h"
 #include "platform/sdl/Headless.h"
+#include "progress/EvolutionPlayer.h"
 #include "progress/sinkaEffect.h"
 
 namespace {

@@ -21,7 +21,6 @@
 #include "platform/Stage.h"
 #include "platform/URLLoader.h"
 #include "services/AdManager.h"
-#include "services/VideoRewards.h"
 
 inline const std::string kFooter = "/ad/dov/dov_fotter.php";
 inline const std::string kRect = "/ad/dov/dov_600_500.php";
@@ -65,8 +64,6 @@ class Ads : public Program {
   }
   void TearDown() override {
     stopProgram();
-    // A room of the run took the one video service.
-    VideoRewards::resetForTest();
     pf::setUrlOpener(nullptr);
     pf::setAudio(nullptr);
     service.reset();
@@ -86,7 +83,7 @@ class Ads : public Program {
     SetUp();
   }
   void boot() {
-    startProgram();
+    startProgram(services());
     settle();
   }
   // Every reply that is due arrives and is handled.

@@ -1,7 +1,8 @@
 #pragma once
 
-// A run of the whole program set up as play leaves it, for the end-to-end tests and the
-// benchmarks: the save of a run under way and the hub entered as the title enters it.
+// The whole program on the headless stage, for the end-to-end tests and the benchmarks: its
+// platform and application object, the save of a run under way, the hub entered as the title
+// enters it.
 
 #include <memory>
 
@@ -10,6 +11,58 @@
 #include "core/Pro.h"
 #include "core/SceneController.h"
 #include "game/GameScene.h"
+#include "platform/Device.h"
+#include "platform/LifeCycle.h"
+#include "platform/PrivateFiles.h"
+#include "platform/Runtime.h"
+#include "platform/Stage.h"
+#include "platform/TempDir.h"
+#include "services/VideoRewards.h"
+
+// The program's platform and application object: the runtime with an injected clock stepped a
+// frame (41 ms) at a time, the life cycle, the desktop device, the save files in a fresh folder.
+class HeadlessProgram {
+ public:
+  // A fresh runtime, life cycle and device; no application object yet.
+  void preparePlatform() {
+    pf::runtime().resetForTest();
+    clock = std::make_shared<pf::ManualClock>();
+    pf::runtime().setClock(clock);
+    pf::lifeCycle().resetForTest();
+    pf::setDevice(pf::DeviceFacts::desktopDefaults());
+    Main::resetForTest();
+    files = std::make_shared<pf::PrivateFiles>(dir.path(), pf::postToRuntime());
+    MyFileObject::resetForTest(files);
+  }
+  // The application object of `services`, on the stage.
+  void startProgram(Main::Services services) {
+    main = std::make_shared<Main>(std::move(services));
+    pf::runtime().stage().addChild(main);
+  }
+  void stopProgram() {
+    main.reset();
+    Main::resetForTest();
+    // A room of the run took the one video service.
+    VideoRewards::resetForTest();
+    MyFileObject::resetForTest(nullptr);
+  }
+  void releasePlatform() {
+    pf::lifeCycle().resetForTest();
+    pf::runtime().resetForTest();
+  }
+  void frames(int n) {
+    for (int i = 0; i < n; ++i) {
+      clock->advance(41);
+      pf::runtime().dispatchPending();
+      pf::runtime().step();
+    }
+  }
+
+  TempDir dir;
+  std::shared_ptr<pf::PrivateFiles> files;
+  std::shared_ptr<pf::ManualClock> clock;
+  std::shared_ptr<Main> main;
+};
 
 namespace programrun {
 
