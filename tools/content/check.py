@@ -463,6 +463,15 @@ def check_common(rep, doc, pnames):
     d = row1(11, 7)
     if d and any(x is None or x <= 0 for x in d[1:]):
         rep.err(f"{name}: table 11 row 1", "drain frames must be positive at every level")
+    elif d and u and None not in u:
+        # One frame drains (U(L) - U(L - 1)) / D(L + 1) taps; the room only drains while a
+        # whole tap is left, so a step of at most one tap never takes level 0 below 0.
+        for level in range(6):
+            span = u[level] - (u[level - 1] if level > 0 else 0)
+            if d[level + 1] < span:
+                rep.err(f"{name}: table 11 row 1 cell {level + 1}",
+                        f"level {level} would drain {span} points in {d[level + 1]} frames, "
+                        "more than one point a frame")
 
 
 def check_reachable(rep, man, scores):

@@ -92,6 +92,8 @@ CASES = [
     ("data_1.txt", set_cell([8, 4], ["4", "90", "100", "110"]), "heart thresholds"),
     ("common.txt", set_cell([10, 1], ["10", "25", "25", "70", "100", "138"]), "must rise"),
     ("common.txt", set_cell([9, 1], ["0", "10", "8", "6", "4", "3"]), "expected 7 cells"),
+    ("common.txt", set_cell([11, 1], ["0", "9", "5760", "7200", "8640", "11520", "14400"]),
+     "more than one point a frame"),
     ("common.txt", set_cell([6, 2], ["7", "4"]), "successors must be"),
     ("kigenText_1.txt", set_cell([3, 1], "こんにちは@BBBBB"), "shown as it stands"),
     ("monologues.json", set_cell(["hitorigoto_2_7_3"], "end"), "empty or reserved"),
