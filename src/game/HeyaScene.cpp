@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <iostream>
 #include <string>
 #include <utility>
@@ -22,6 +23,8 @@
 #include "game/charTapHeart.h"
 #include "game/kareKigenKao.h"
 #include "game/kareNameTag.h"
+#include "game/kigenHukidasi.h"
+#include "game/kigenkaraHeart.h"
 #include "game/replayEndPop.h"
 #include "game/rewardPop.h"
 #include "game/rewardPresent.h"
@@ -54,6 +57,14 @@ constexpr int kAdCollection = 3;
 // The speech-bubble ad shows at this mood level or below.
 constexpr int kAdMood = 3;
 constexpr double kHukidasiAdX = 330, kHukidasiAdY = 488;
+// Mood hearts in the room at most; tap sparkles and the man's heart effects at most, and the
+// frames on which they have finished.
+constexpr std::size_t kMoodHearts = 20;
+constexpr std::size_t kEffects = 5;
+constexpr int kHosiDone = 29, kHeartEffectDone = 31;
+constexpr int kEffectStart = 2;
+// The mood-line bubble stands this far above the figure.
+constexpr double kKigenLineAbove = 100;
 
 // part / whole rounded to two decimals, half up (whole numbers, so no binary fraction decides
 // a tie); 0 for an empty whole.
@@ -191,7 +202,7 @@ void HeyaScene::registerTaps() {
     parentMC->_openTree();
     main->soundMaster->playSE("button");
   });
-  button("footer.kare_kigen", [this] { kaoTap(); });
+  taps.addEventListener(child<pf::DisplayObject>("footer.kare_kigen"), [this](pf::MouseEvent& e) { kaoTap(e); });
   button("header._reward", [this] { _open_reward(); });
   taps.addEventListenerDownUp(
       self(), [this](pf::MouseEvent& e) { _touchDown(e); }, [this](pf::MouseEvent&) { _touchUp(); });
@@ -218,7 +229,6 @@ void HeyaScene::okaeriStart() {
 // brought back into range, with a line on stderr, and written back for the next flush.
 void HeyaScene::readSave() {
   pf::Value& data = main->so->data;
-  Tables& tables = *main->_tables;
   _num_kaiwa = data["num_kaiwa"].toInt();
   if (_num_kaiwa > kMaxAnswered) {
     std::cerr << "room: num_kaiwa " << _num_kaiwa << " in the save is above " << kMaxAnswered << "; read as "
@@ -230,6 +240,7 @@ void HeyaScene::readSave() {
   _kaiwa_heart = data["kaiwa_heart"].toInt();
   matuTime = data["mati_heart"].toInt();
 
+  readMoodTuning();
   kigenLevel = data["kigenLevel"].toInt();
   if (kigenLevel < 0 || kigenLevel > kTopMood) {
     const int level = std::clamp(kigenLevel, 0, kTopMood);
@@ -239,8 +250,8 @@ void HeyaScene::readSave() {
     data["kigenLevel"] = kigenLevel;
   }
   // The taps of level L lie between the thresholds of levels L - 1 and L.
-  const double low = tables.getKigenUp(kigenLevel - 1);
-  const double high = std::max(low, static_cast<double>(tables.getKigenUp(kigenLevel)));
+  const double low = mood_[static_cast<std::size_t>(kigenLevel)].low;
+  const double high = std::max(low, mood_[static_cast<std::size_t>(kigenLevel)].high);
   const double taps = data["kigenTap"].toDouble();
   if (std::isnan(taps) || taps < low || taps > high) {
     const double kept = std::isnan(taps) ? low : std::clamp(taps, low, high);
@@ -403,6 +414,155 @@ void HeyaScene::nameTagStep() {
 
 bool HeyaScene::tutorialOpen() const { return tutGattai_pop && tutGattai_pop->_is_stat() == 1; }
 
+// Mood -------------------------------------------------------------------------------------------
+
+// The numbers of tables 9 to 11 for each level. An edited table that would divide by zero (no
+// drain frames, no seconds between bubbles, a threshold equal to the one below) leaves that
+// level without a drain, a bubble timer or progress, with one line on stderr.
+void HeyaScene::readMoodTuning() {
+  Tables& tables = *main->_tables;
+  std::string faults;
+  for (int level = 0; level <= kTopMood; ++level) {
+    MoodLevel& m = mood_[static_cast<std::size_t>(level)];
+    m.low = tables.getKigenUp(level - 1);
+    m.high = tables.getKigenUp(level);
+    const int frames = tables.getKigenDown(level + 1);
+    const int seconds = tables.getHukidasiTime(level + 1);
+    std::string fault;
+    if (frames <= 0) fault += ", no drain frames";
+    if (seconds <= 0) fault += ", no seconds between bubbles";
+    if (m.high <= m.low) fault += ", a threshold not above the one below";
+    const bool drains = frames > 0 && m.high > m.low;
+    m.step = drains ? (m.high - m.low) / frames : 0;
+    m.wait = seconds > 0 ? main->fps * seconds : 0;
+    if (!fault.empty()) faults += "; level " + std::to_string(level) + ": " + fault.substr(2);
+  }
+  topMood_ = std::clamp(tables.getHukidasiTimeLength(), 0, kTopMood);
+  if (!faults.empty()) {
+    std::cerr << "room: the mood tuning of common.txt would divide by zero (" << faults.substr(2)
+              << "); such a level neither drains nor times bubbles\n";
+  }
+}
+
+void HeyaScene::kigenFaceDraw() {
+  kare_kigen->kare_kigen(kigenLevel);
+  kigenFill(kigenTap);
+}
+
+void HeyaScene::kigenFill(double taps) { kare_kigen->_upBar(mood_[static_cast<std::size_t>(kigenLevel)].share(taps)); }
+
+void HeyaScene::kigenChange(int level) {
+  const int64_t before = mood_[static_cast<std::size_t>(kigenLevel)].wait;
+  const int64_t after = mood_[static_cast<std::size_t>(level)].wait;
+  // The same share of the new wait, in whole numbers so that no rounding decides the frame.
+  hukidasiCnt = before > 0 && after > 0 ? static_cast<int>(after * hukidasiCnt / before) : 0;
+  kigenLevel = level;
+}
+
+bool HeyaScene::kigenDrain() {
+  const MoodLevel& m = mood_[static_cast<std::size_t>(kigenLevel)];
+  kigenTap = std::max(0.0, kigenTap - m.step);
+  if (kigenLevel == 0 || kigenTap >= m.low) return false;
+  kigenChange(kigenLevel - 1);
+  return true;
+}
+
+// Step 11: the mood drains while a whole tap is left; below one it stands still.
+void HeyaScene::kigen_cntDown() {
+  if (fadeFlg > 0 || parentMC->movie_check_noReplay() || feverStat == 1 || parentMC->tutAru() ||
+      parentMC->rectanAdCheck() || tutorialOpen() || videoPlaying()) {
+    return;
+  }
+  if (std::trunc(kigenTap) > 0) {
+    if (kigenDrain()) kare_kigen->kare_kigen(kigenLevel);
+    kigenFill(kigenTap);
+  } else if (kigenTap <= 0) {
+    kigenTap = 0;
+  }
+}
+
+// A tap on the mood face sends a mood heart to the man and a sparkle where it landed.
+void HeyaScene::kaoTap(const pf::MouseEvent& e) {
+  if (fading()) return;
+  if (kigenHeart.size() < kMoodHearts) {
+    auto heart = std::make_shared<kigenkaraHeart>();
+    // Hearts setting out over the face must not take its next tap.
+    heart->setMouseEnabled(false);
+    heart->setMouseChildren(false);
+    heart->setPosition(kigenHeartStartP.x, kigenHeartStartP.y);
+    addChild(heart);
+    heart->_init(*this);
+    heart->_setGoal(kigenHeartEndP);
+    kigenHeart.push_back(std::move(heart));
+  } else {
+    const auto idle = std::ranges::find_if(kigenHeart, [](const auto& h) { return h->_is_stat() == 0; });
+    if (idle != kigenHeart.end()) {
+      (*idle)->_startReset(kigenHeartStartP);
+      (*idle)->_setGoal(kigenHeartEndP);
+      raiseToTop(idle->get());
+    }
+  }
+  playEffect(touchHosiArray, "hosiEffect", kHosiDone, globalToLocal({e.stageX, e.stageY}));
+}
+
+void HeyaScene::playEffect(std::vector<std::shared_ptr<pf::MovieClip>>& pool, const char* symbol, int finished,
+                           pf::Point at) {
+  std::shared_ptr<pf::MovieClip> clip;
+  if (pool.size() < kEffects) {
+    clip = pf::ArtLibrary::shared().createClip(symbol);
+    if (!clip) return;
+    clip->setMouseEnabled(false);
+    clip->setMouseChildren(false);
+    addChild(clip);
+    pool.push_back(clip);
+  } else {
+    const auto done = std::ranges::find_if(pool, [finished](const auto& c) { return c->currentFrame() == finished; });
+    if (done == pool.end()) return;
+    clip = *done;
+  }
+  clip->setPosition(at.x, at.y);
+  clip->playFrom(kEffectStart);
+}
+
+void HeyaScene::_ikemenTouch() {
+  main->soundMaster->playSE("tap");
+  if (kigenLevel >= topMood_ || feverStat != 0) return;
+  _ikemen->_ikemenTouch();
+  kigenTap += 1;
+  playEffect(touchHeartArray, "heartEffect", kHeartEffectDone, globalToLocal(kigenHeartEndP));
+  kigenLine();
+  // A save may hold the taps right at the threshold: reaching it, not only hitting it, raises.
+  if (std::trunc(kigenTap) >= mood_[static_cast<std::size_t>(kigenLevel)].high) {
+    kigenChange(kigenLevel + 1);
+    kare_kigen->kare_kigen(kigenLevel);
+    main->soundMaster->playSE("kigenUp");
+  }
+  kigenFill(std::trunc(kigenTap));
+}
+
+// The mood-line bubble, made on first use above the figure, shows its next line over the room.
+void HeyaScene::kigenLine() {
+  if (!kigen_hukidasi) {
+    kigen_hukidasi = std::make_shared<kigenHukidasi>();
+    kigen_hukidasi->setName("kigen_hukidasi");
+    kigen_hukidasi->setPosition(_ikemen->x(), _ikemen->y() - kKigenLineAbove);
+    addChild(kigen_hukidasi);
+  }
+  raiseToTop(kigen_hukidasi.get());
+  raiseOverBubble();
+  kigen_hukidasi->_startAnim();
+}
+
+void HeyaScene::kigenHukidasiStep() {
+  if (kigen_hukidasi) kigen_hukidasi->_loop();
+}
+
+void HeyaScene::kigenHeartsFly() {
+  for (const auto& heart : kigenHeart) {
+    if (heart->_is_stat() == 1) heart->_loop();
+  }
+}
+
 // Bubbles ----------------------------------------------------------------------------------------
 
 // The saved bubbles come back where they were, in their order. Entries a damaged save holds
@@ -440,7 +600,7 @@ void HeyaScene::addBubble(int no, double x, double y) {
   ++talkCnt;
 }
 
-int HeyaScene::hukidasiWait() { return main->fps * main->_tables->getHukidasiTime(kigenLevel + 1); }
+int HeyaScene::hukidasiWait() { return mood_[static_cast<std::size_t>(kigenLevel)].wait; }
 
 void HeyaScene::hukidasiLoops() {
   for (const auto& bubble : talkArray) bubble->_loop();
@@ -465,8 +625,8 @@ void HeyaScene::hukidasiBar() {
 }
 
 void HeyaScene::hukidasiSpawn() {
-  // The fever brings a bubble every frame.
-  const bool due = feverStat == 2 ? hukidasiCnt >= 1 : hukidasiCnt >= hukidasiWait();
+  // The fever brings a bubble every frame; a level without a wait brings none by the timer.
+  const bool due = feverStat == 2 ? hukidasiCnt >= 1 : hukidasiWait() > 0 && hukidasiCnt >= hukidasiWait();
   if (!due) return;
   hukidasiCreate();
   hukidasiCnt = 0;

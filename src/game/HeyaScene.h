@@ -22,6 +22,8 @@ class hukidasiAd;
 class rewardPop;
 class rewardPresent;
 class VideoRewards;
+class kigenkaraHeart;
+class kigenHukidasi;
 
 // The man's room, the screen on which play happens: one of the hub's sub-screens, placed in
 // the hub's art. The hub calls `_init` and `_start` once when it starts, `_loop` every frame
@@ -74,8 +76,9 @@ class HeyaScene : public BaseScene, public IFIkemenOwner {
   void kaiwa_timing_check(bool advance);
   // The new-monologue badge.
   void _reloadNewHitori();
-  // A counted mood tap reaching the man.
-  void _ikemenTouch() {}
+  // A mood heart has reached the man: one mood tap, unless the mood is at the top or a fever
+  // runs.
+  void _ikemenTouch();
 
   // Flying hearts: a collected bubble's heart sets out from `point` (stage coordinates); a
   // heart that has landed is taken away and counted on the gauge.
@@ -124,11 +127,16 @@ class HeyaScene : public BaseScene, public IFIkemenOwner {
   // Hearts on their way to the gauge; set when one sets out, cleared once none is left.
   std::vector<std::shared_ptr<charTapHeart>> heartArr;
   bool heartFlg = false;
-  // Mood.
+  // Mood: the level (0 to 5) and the tap value within it; where mood hearts start (the face)
+  // and go (the figure), stage coordinates; the mood hearts (at most 20), the tap sparkles and
+  // the man's heart effects (at most 5 each), and the mood-line bubble, made on first use.
   int kigenLevel = 0;
   double kigenTap = 0;
   pf::Point kigenHeartStartP;
   pf::Point kigenHeartEndP;
+  std::vector<std::shared_ptr<kigenkaraHeart>> kigenHeart;
+  std::vector<std::shared_ptr<pf::MovieClip>> touchHosiArray, touchHeartArray;
+  std::shared_ptr<kigenHukidasi> kigen_hukidasi;
   // Bubbles: the open ones in creation order (collected and cleared ones until they have
   // vanished), their number and limit, the open ones per spot, the timer (frames).
   std::vector<std::shared_ptr<kaisyuHukidasi>> talkArray;
@@ -178,7 +186,7 @@ class HeyaScene : public BaseScene, public IFIkemenOwner {
   void registerTaps();
   void okaeriStart();
   void readSave();
-  void kigenFaceDraw() {}
+  void kigenFaceDraw();
   void rearmEnding();
   void stagePoints();
   void hukidasiRestore();
@@ -195,18 +203,41 @@ class HeyaScene : public BaseScene, public IFIkemenOwner {
   void rewardPopStep();
   void fadeStep();
   void nameTagStep();
-  void kigenHukidasiStep() {}
+  void kigenHukidasiStep();
   void hukidasiLoops();
   void touchCollect();
   void movieStopsTimer() { hukidasiCnt = 0; }
-  void kigen_cntDown() {}
+  void kigen_cntDown();
   void hukidasiTimer();
   void hukidasiBar();
   void hukidasiSpawn();
   void heartsFly();
-  void kigenHeartsFly() {}
+  void kigenHeartsFly();
   void feverStep() {}
   void hukidasiRemove();
+
+  // Mood. The numbers of each level, read from the tables at the start: level L holds while the
+  // taps are at least `low` (U(L - 1)) and rises when they reach `high` (U(L)); a frame drains
+  // `step` taps (a whole level in D(L + 1) frames) and a bubble comes every `wait` frames
+  // (`fps` x H(L + 1)). A level whose numbers would divide by zero neither drains nor times
+  // bubbles (step and wait 0) and shows no progress.
+  struct MoodLevel {
+    double low = 0, high = 0, step = 0;
+    int wait = 0;
+    double share(double taps) const { return high > low ? (taps - low) / (high - low) : 0; }
+  };
+  void readMoodTuning();
+  // One frame's drain of the level; true when the level fell.
+  bool kigenDrain();
+  // The level becomes `level`; the bubble timer keeps its share of the wait.
+  void kigenChange(int level);
+  // The face's progress bar from `taps`.
+  void kigenFill(double taps);
+  // Of a pool of at most 5 clips: a new one at `at` (room coordinates) while fewer exist, else
+  // the first that has reached its frame `finished`, moved there; played from frame 2. None
+  // when all are playing.
+  void playEffect(std::vector<std::shared_ptr<pf::MovieClip>>& pool, const char* symbol, int finished, pf::Point at);
+  void kigenLine();
 
   // Bubbles.
   void hukidasiCreate();
@@ -229,7 +260,7 @@ class HeyaScene : public BaseScene, public IFIkemenOwner {
   void _touchDown(const pf::MouseEvent& e);
   void _touchUp();
   void _touchMove(const pf::MouseEvent& e);
-  void kaoTap() {}
+  void kaoTap(const pf::MouseEvent& e);
   void _open_reward();
 
   bool adOnScreen() const;
@@ -239,6 +270,9 @@ class HeyaScene : public BaseScene, public IFIkemenOwner {
   bool rewardPopOpen() const;
   bool thanksOpen() const;
   bool videoPlaying() const;
+  std::array<MoodLevel, 6> mood_{};
+  // The level at which taps are ignored (the top level of the tables, at most 5).
+  int topMood_ = 5;
   std::shared_ptr<pf::Bitmap> heyaPicture_;
   std::shared_ptr<pf::Bitmap> barPicture_;
   // Set by `_remove`: hearts no longer set out.

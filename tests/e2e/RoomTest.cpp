@@ -52,13 +52,16 @@ TEST_F(Room, AWindowClosedInTheRoomKeepsTheRoomState) {
   hub.heyaScene->_kaiwa_heart = 21;
   frames(48);
   const double gameClock = hub._gsNowTime;
+  const double taps = hub.heyaScene->kigenTap;
   pf::lifeCycle().reportQuitRequest();
   const pf::Value saved = onDisk();
   EXPECT_EQ(saved["tyudan_time"].toDouble(), gameClock);
   EXPECT_GT(saved["tyudan_time"].toDouble(), 0);
   EXPECT_EQ(saved["kaiwa_heart"].toInt(), 21);
   EXPECT_EQ(saved["kigenLevel"].toInt(), 5);
-  EXPECT_EQ(saved["kigenTap"].toDouble(), 138);
+  // Drained a little from 138 while the room ran, kept with its fraction.
+  EXPECT_LT(taps, 138);
+  EXPECT_EQ(saved["kigenTap"].toDouble(), taps);
   EXPECT_TRUE(saved["oboemasu_hukidasi"].isList());
 }
 
