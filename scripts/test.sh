@@ -9,6 +9,8 @@ export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
 jobs=$(nproc)
 
 "$root/scripts/build.sh" "$root/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo
+# The scenarios that play in the real window need the virtual display (scripts/packages.txt).
+command -v xvfb-run >/dev/null || { echo "test: xvfb-run is missing" >&2; exit 1; }
 ctest --test-dir "$root/build" --output-on-failure -j"$jobs"
 
 # The game alone as the play command builds it (optimised, no tests), started headless to its
@@ -17,8 +19,9 @@ ctest --test-dir "$root/build" --output-on-failure -j"$jobs"
 "$root/build-play/src/roommate" --headless-png "$root/build-play/title.png" --until-title
 
 "$root/scripts/build.sh" "$root/build-asan" -DCMAKE_BUILD_TYPE=Debug -DROOMMATE_SANITIZE=ON -DROOMMATE_BENCH=OFF
+# The soak's hours of play are left to the normal build.
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-  ctest --test-dir "$root/build-asan" --output-on-failure -j"$jobs"
+  ctest --test-dir "$root/build-asan" --output-on-failure -j"$jobs" -LE soak
 
 # The AMF3 decoder under libFuzzer for a fixed time, from the committed seed corpus (new finds
 # go to a scratch folder in the build tree).

@@ -8,37 +8,63 @@
 
 #include "platform/Value.h"
 
-class HeadlessSession;
+class SteppedSession;
 
-// Scripted headless runs: a line script of input, clock moves, life-cycle events, pictures,
-// save dumps and expectations, each placed on an exact frame. The language is described in
-// tests/scenarios/README.md.
+// Scripted runs: a line script of input, clock moves, life-cycle events, pictures, save dumps
+// and expectations, each placed on an exact frame or on a condition met within a bounded number
+// of frames. The language is described in tests/scenarios/README.md.
 namespace script {
 
-enum class Verb { Tap, TapPath, Press, Move, Release, Clock, Suspend, Resume, Snap, Save, ExpectScene, ExpectSave, Quit };
+enum class Verb {
+  At, Wait, WaitScene, WaitFor,
+  Tap, TapPath, Press, Move, Release,
+  Clock, Suspend, Resume, Quit, Restart,
+  Snap, Save,
+  ExpectScene, ExpectSave, ExpectWeb, ExpectNoWeb, ExpectBrowser, MarkMemory, ExpectMemory,
+};
 
 struct Action {
   int line = 0;
-  int64_t frame = 0;  // ticks run before the action
+  std::string pass;  // which pass of the repeats around the line, for messages ("" outside them)
   Verb verb = Verb::Quit;
+  int64_t frames = 0;          // at: the frame; wait: the count; wait-scene, wait-for: the limit
   double x = 0, y = 0;         // stage point
-  int64_t millis = 0;          // clock
-  std::string text;            // path, file, class or key
+  int64_t amount = 0;          // clock: milliseconds; expect-memory: KiB
+  std::string text;            // path, file, class, key or address part
   pf::Value expected;          // expect-save
 };
 
 struct Script {
   std::string file;  // as given, for messages
-  std::vector<Action> actions;
-  int64_t endFrame = 0;  // where the last `at` or `wait` leaves the script
+  bool usesAppService = false;
+  bool usesBrowser = false;
+  std::vector<Action> actions;  // repeats and sweeps unrolled
 };
 
 // Reads a whole script. On a malformed line: nothing, and `error` is "FILE:LINE: reason".
 std::optional<Script> parse(const std::string& file, const std::string& text, std::string& error);
 
-// Runs the script on the session; files named by `snap` and `save` are relative to `outDir`.
-// Returns 0 when every action ran and held, 1 at the first that failed (its message, naming
-// the script line and the frame, has gone to stderr).
-int run(const Script& script, HeadlessSession& session, const std::filesystem::path& outDir);
+// Where a run stands when it goes on in another process (after `restart`).
+struct Resume {
+  std::size_t next = 0;  // the action to run next
+  int64_t frame = 0;     // ticks run so far
+  int64_t wallShift = 0;  // ms the wall clock was moved by `clock`
+};
+
+// How a run ended.
+struct Outcome {
+  int status = 0;                  // 0 every action held, 1 one failed (its message has gone to stderr)
+  std::optional<Resume> restart;   // the program is to start again here, in a new process
+};
+
+// Runs the script on the session from `from.next` on; files named by `snap` and `save` are
+// relative to `outDir`, where `snapshots.txt` lists the pictures in the order they were taken.
+Outcome run(const Script& script, SteppedSession& session, const std::filesystem::path& outDir,
+            const Resume& from = {});
+
+// The list of a run's pictures: one line per picture, "FILE<TAB>CAPTION" (FILE relative to
+// `outDir` when it lies there), in the order taken.
+void recordSnapshot(const std::filesystem::path& outDir, const std::filesystem::path& picture,
+                    const std::string& caption);
 
 }  // namespace script

@@ -105,6 +105,8 @@ class WebView : public EventDispatcher, public StageOverlay {
   const std::string& title() const { return title_; }
   const std::string& location() const { return location_; }
   bool loading() const { return static_cast<bool>(request_) || pendingResources_ > 0; }
+  // Whether a page shows: attached, with a view port, and a page has arrived.
+  bool showsPage() const { return shown() && page_ != nullptr; }
 
   // The drawn page (the view port's size, from the scroll position down); null before the first.
   BitmapDataPtr picture();

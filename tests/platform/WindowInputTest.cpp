@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "Fixture.h"
+#include "TempDir.h"
+#include "platform/Bitmap.h"
 #include "platform/LifeCycle.h"
 #include "platform/Shape.h"
 #include "platform/sdl/FrameDriver.h"
@@ -195,5 +197,74 @@ TEST_F(WindowInput, FramePacerKeepsToTheGridAndDropsABacklog) {
   for (const auto& s : steps) {
     EXPECT_EQ(pacer.take(at(s.t), s.fps), s.frame) << s.t;
     EXPECT_EQ(pacer.waitMillis(at(s.t), s.fps), s.wait) << s.t;
+  }
+}
+
+// Scripted runs drive the real window through its own events: a stage point becomes the whole
+// window pixel that shows it, and comes back through the window's input mapping to a stage
+// point inside that pixel, letterboxed or not; minimising, restoring and closing arrive as the
+// system's events would. What the window shows is written with its margins.
+TEST_F(WindowInput, QueuedWindowEventsArriveAtTheStagePointTheyShow) {
+  setenv("SDL_VIDEODRIVER", "dummy", 0);
+  auto back = make<Sprite>();
+  auto fill = make<Shape>();
+  fill->addRect({0, 0, 640, 960}, 0xFF3060C0);
+  back->addChild(fill);
+  stage().addChild(back);
+  struct Case {
+    int w, h;
+    double slack;  // one window pixel in stage units
+  } cases[] = {{640, 960, 1}, {800, 900, 960.0 / 900}, {500, 960, 640.0 / 500}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
+    lifeCycle().resetForTest();
+    sdl::WindowBackend::Options o;
+    o.width = c.w;
+    o.height = c.h;
+    sdl::WindowBackend window(o);
+    window.render(stage());
+    std::vector<Point> downs;
+    auto hook = back->addEventListener(MouseEvent::MOUSE_DOWN, [&](Event&) { downs.push_back(stage().pointerPosition()); });
+    for (const Point p : {Point{0, 0}, Point{320, 480}, Point{100.3, 200.7}, Point{639.5, 959.5}}) {
+      const Point w = window.windowPoint(p);
+      EXPECT_GE(w.x, 0);
+      EXPECT_LT(w.x, c.w);
+      EXPECT_LT(w.y, c.h);
+      window.queueMouse(sdl::WindowBackend::Button::Down, w);
+      window.queueMouse(sdl::WindowBackend::Button::Up, w);
+      window.pump(stage());
+      ASSERT_FALSE(downs.empty());
+      EXPECT_EQ(downs.back().x, window.stagePoint(w).x);
+      EXPECT_EQ(downs.back().y, window.stagePoint(w).y);
+      EXPECT_LE(std::abs(downs.back().x - p.x), c.slack);
+      EXPECT_LE(std::abs(downs.back().y - p.y), c.slack);
+    }
+    EXPECT_EQ(downs.size(), 4u);
+
+    window.queueShown(false);
+    window.pump(stage());
+    EXPECT_TRUE(lifeCycle().windowHidden());
+    window.queueShown(true);
+    window.pump(stage());
+    EXPECT_FALSE(lifeCycle().windowHidden());
+    window.queueQuit();
+    window.pump(stage());
+    EXPECT_TRUE(lifeCycle().quitting());
+
+    const TempDir dir;
+    const std::string file = (dir.path() / "window.png").string();
+    ASSERT_TRUE(window.savePng(stage(), file));
+    const auto shot = BitmapData::loadPng(file);
+    ASSERT_TRUE(shot);
+    EXPECT_EQ(shot->width(), c.w);
+    EXPECT_EQ(shot->height(), c.h);
+    EXPECT_EQ(shot->getPixel32(c.w / 2, c.h / 2), 0xFF3060C0u);
+    const auto box = window.letterbox();
+    if (box.offsetX >= 1) {
+      EXPECT_EQ(shot->getPixel32(0, c.h / 2), 0xFF000000u);  // the margin
+    }
+    if (box.offsetY >= 1) {
+      EXPECT_EQ(shot->getPixel32(c.w / 2, 0), 0xFF000000u);
+    }
   }
 }

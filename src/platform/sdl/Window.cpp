@@ -6,11 +6,13 @@
 #include <cmath>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "platform/DisplayWalk.h"
 #include "platform/LifeCycle.h"
 #include "platform/Runtime.h"
 #include "platform/Stage.h"
+#include "platform/sdl/PngWrite.h"
 
 namespace pf::sdl {
 
@@ -180,21 +182,82 @@ void WindowBackend::updateLayout(const Stage& stage) {
   input_.setWindow(ww, wh, ow, oh, box_);
 }
 
-void WindowBackend::render(Stage& stage) {
+void WindowBackend::render(Stage& stage) { draw(stage, false, "", nullptr); }
+
+void WindowBackend::draw(Stage& stage, bool force, const std::string& pngPath, bool* written) {
   updateLayout(stage);
   int ow = 0, oh = 0;
   SDL_GetRendererOutputSize(renderer_, &ow, &oh);
   frame_.record(stage, box_.scale, box_.visibleStage(ow, oh));
   const bool sameBox = box_.scale == shownBox_.scale && box_.offsetX == shownBox_.offsetX && box_.offsetY == shownBox_.offsetY;
-  if (!needsRedraw_ && sameBox && frame_ == shown_) return;  // the window shows this already
+  if (!force && !needsRedraw_ && sameBox && frame_ == shown_) return;  // the window shows this already
   context_->beginFrame(box_, options_.clearArgb);
   frame_.replay(*context_);
   context_->endFrame();
+  if (written) {
+    // The picture is read before it is shown: after that the renderer's buffer is undefined.
+    std::vector<uint8_t> pixels(static_cast<std::size_t>(ow) * static_cast<std::size_t>(oh) * 4);
+    *written = SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.data(), ow * 4) == 0 &&
+               writePng(pngPath, pixels.data(), ow, oh, static_cast<std::size_t>(ow) * 4, PixelOrder::Bgra);
+  }
   SDL_RenderPresent(renderer_);
   std::swap(frame_, shown_);
   shownBox_ = box_;
   needsRedraw_ = false;
   ++framesShown_;
+}
+
+bool WindowBackend::savePng(Stage& stage, const std::string& path) {
+  bool written = false;
+  draw(stage, true, path, &written);
+  return written;
+}
+
+Point WindowBackend::windowPoint(Point stage) const {
+  int ww = 0, wh = 0, ow = 0, oh = 0;
+  SDL_GetWindowSize(window_, &ww, &wh);
+  SDL_GetRendererOutputSize(renderer_, &ow, &oh);
+  const Point device = box_.toDevice(stage);
+  return {std::floor(device.x * ww / std::max(1, ow)), std::floor(device.y * wh / std::max(1, oh))};
+}
+
+void WindowBackend::queueMouse(Button what, Point window) {
+  SDL_Event ev{};
+  const int x = static_cast<int>(window.x), y = static_cast<int>(window.y);
+  if (what == Button::Move) {
+    ev.type = SDL_MOUSEMOTION;
+    ev.motion.windowID = SDL_GetWindowID(window_);
+    ev.motion.x = x;
+    ev.motion.y = y;
+  } else {
+    ev.type = what == Button::Down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+    ev.button.windowID = SDL_GetWindowID(window_);
+    ev.button.button = SDL_BUTTON_LEFT;
+    ev.button.state = what == Button::Down ? SDL_PRESSED : SDL_RELEASED;
+    ev.button.clicks = 1;
+    ev.button.x = x;
+    ev.button.y = y;
+  }
+  SDL_PushEvent(&ev);
+}
+
+void WindowBackend::queueShown(bool shown) {
+  SDL_Event ev{};
+  ev.type = SDL_WINDOWEVENT;
+  ev.window.windowID = SDL_GetWindowID(window_);
+  ev.window.event = shown ? SDL_WINDOWEVENT_RESTORED : SDL_WINDOWEVENT_MINIMIZED;
+  SDL_PushEvent(&ev);
+}
+
+void WindowBackend::queueQuit() {
+  SDL_Event ev{};
+  ev.type = SDL_QUIT;
+  SDL_PushEvent(&ev);
+}
+
+void WindowBackend::pump(Stage& stage) {
+  SDL_Event ev;
+  while (SDL_PollEvent(&ev)) handleEvent(ev, stage);
 }
 
 void WindowBackend::drawEachFrame() {

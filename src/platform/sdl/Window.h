@@ -75,8 +75,23 @@ class WindowBackend {
   SdlDrawContext& context() { return *context_; }
   SDL_Window* window() const { return window_; }
 
+  // Input as the window's own events, for scripted runs: the whole window point (in the units
+  // of mouse events) that shows a stage point, the stage point that a window point maps to, and
+  // events queued for the next `pump` like those the system sends.
+  enum class Button { Down, Move, Up };
+  Point windowPoint(Point stage) const;
+  Point stagePoint(Point window) const { return input_.windowToStage(window.x, window.y); }
+  void queueMouse(Button what, Point window);
+  void queueShown(bool shown);  // restored, or minimised
+  void queueQuit();
+  // Handles every event waiting (the queued ones and the system's).
+  void pump(Stage& stage);
+  // Draws the stage again and writes what the window shows, margins included, as a PNG.
+  bool savePng(Stage& stage, const std::string& path);
+
  private:
   void updateLayout(const Stage& stage);
+  void draw(Stage& stage, bool force, const std::string& pngPath, bool* written);
 
   Options options_;
   SDL_Window* window_ = nullptr;
