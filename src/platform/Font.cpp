@@ -144,6 +144,9 @@ const GlyphMask& FontSize::mask(char32_t cp) {
 // thread state past the thread's end, after curl_global_cleanup too. The process's only list
 // of suppressions, so both stand here.
 extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\nleak:libcrypto.so\n"; }
+// Without this every program's stderr would end in the table of suppressions used, and the
+// scripted runs, whose stderr is checked line by line, would fail in these builds only.
+extern "C" const char* __lsan_default_options() { return "print_suppressions=0"; }
 #endif
 
 Fonts& Fonts::instance() {
