@@ -114,11 +114,7 @@ const ScriptRow* ConversationView::rowAt(int idx) const {
   return &kaiwaArray[static_cast<std::size_t>(idx)];
 }
 
-bool ConversationView::completeLine() {
-  if (!textWrite || !textWrite->isStart()) return false;
-  textWrite->textAllWrite();
-  return true;
-}
+bool ConversationView::completeLine() { return textWrite && textWrite->textAllWrite(); }
 
 bool ConversationView::branchEnds(int idx, int answer) const {
   const ScriptRow* row = rowAt(idx);

@@ -126,10 +126,7 @@ void OpScene::firstTap() {
 
 void OpScene::advance() {
   if (stat == 0) return;
-  if (textWrite && textWrite->isStart()) {
-    textWrite->textAllWrite();
-    return;
-  }
+  if (textWrite && textWrite->textAllWrite()) return;
   const ScriptRow* next = ScriptRow::storyRow(kaiwaArray, _idx);
   if (!next) {
     stat = 0;

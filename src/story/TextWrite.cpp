@@ -250,8 +250,8 @@ int TextWrite::writeLoop() {
   }
 }
 
-void TextWrite::textAllWrite() {
-  if (!writing_) return;
+bool TextWrite::textAllWrite() {
+  if (!writing_) return false;
   holdRender_ = true;
   // Waits pass at once: every step writes, as the steps of the frames would in turn.
   do {
@@ -259,6 +259,7 @@ void TextWrite::textAllWrite() {
   } while (writeLoop() != 2);
   holdRender_ = false;
   render();
+  return true;
 }
 
 int TextWrite::linesNeeded(const std::string& text, bool newLine) {

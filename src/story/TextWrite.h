@@ -47,8 +47,9 @@ class TextWrite {
   // is exhausted (writing ends).
   int writeLoop();
   bool isStart() const { return writing_; }
-  // Writes the rest of the queue at once (the field is rendered once, at the end).
-  void textAllWrite();
+  // Writes the rest of the queue at once (the field is rendered once, at the end): true when
+  // a text was being written. A player's tap that completes a line this way does nothing else.
+  bool textAllWrite();
   void setWriteSpeed(int frames);
   void setMachi(const std::string& character, int frames);
   void setMachiKai(int frames);

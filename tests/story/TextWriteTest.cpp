@@ -118,11 +118,11 @@ TEST(TextWrite, CompletingAtOnceGivesTheMarkupOfWritingStepByStep) {
   b.addText(text);
   b.writeStart();
   b.writeLoop();
-  b.textAllWrite();
+  EXPECT_TRUE(b.textAllWrite());
   EXPECT_FALSE(b.isStart());
   EXPECT_EQ(atOnce->htmlText(), stepped->htmlText());
   EXPECT_EQ(b._lineNum(), a._lineNum());
-  b.textAllWrite();  // idle: nothing
+  EXPECT_FALSE(b.textAllWrite());  // idle: nothing
   EXPECT_EQ(atOnce->htmlText(), stepped->htmlText());
 }
 
