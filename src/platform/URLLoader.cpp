@@ -1,7 +1,6 @@
 #include "platform/URLLoader.h"
 
 #include <curl/curl.h>
-#include <dlfcn.h>
 
 #include <algorithm>
 #include <atomic>
@@ -14,6 +13,7 @@
 #include <thread>
 #include <unordered_map>
 
+#include "platform/LoadedLibrary.h"
 #include "platform/Runtime.h"
 #include "platform/Timer.h"
 
@@ -117,40 +117,24 @@ struct CurlLibrary {
 
 // The library, loaded once; null, with the reason on stderr, when it cannot be.
 const CurlLibrary* curlLibrary() {
-  static const CurlLibrary* loaded = []() -> const CurlLibrary* {
-    void* so = ::dlopen(ROOMMATE_CURL_LIBRARY, RTLD_NOW | RTLD_LOCAL);
-    if (!so) {
-      std::cerr << "http: cannot load libcurl (" << ::dlerror() << "); every request fails\n";
-      return nullptr;
-    }
-    auto* lib = new CurlLibrary();  // kept for the process, as the library stays loaded
-    bool complete = true;
-    auto find = [&](auto& fn, const char* name) {
-      fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(::dlsym(so, name));
-      if (!fn) complete = false;
-    };
-    find(lib->global_init, "curl_global_init");
-    find(lib->global_cleanup, "curl_global_cleanup");
-    find(lib->multi_init, "curl_multi_init");
-    find(lib->multi_cleanup, "curl_multi_cleanup");
-    find(lib->multi_wakeup, "curl_multi_wakeup");
-    find(lib->multi_add_handle, "curl_multi_add_handle");
-    find(lib->multi_remove_handle, "curl_multi_remove_handle");
-    find(lib->multi_perform, "curl_multi_perform");
-    find(lib->multi_info_read, "curl_multi_info_read");
-    find(lib->multi_poll, "curl_multi_poll");
-    find(lib->easy_init, "curl_easy_init");
-    find(lib->easy_cleanup, "curl_easy_cleanup");
-    find(lib->easy_setopt, "curl_easy_setopt");
-    find(lib->easy_getinfo, "curl_easy_getinfo");
-    find(lib->easy_strerror, "curl_easy_strerror");
-    if (!complete) {
-      std::cerr << "http: " << ROOMMATE_CURL_LIBRARY << " lacks functions the game uses; every request fails\n";
-      delete lib;
-      return nullptr;
-    }
-    return lib;
-  }();
+  static const CurlLibrary* loaded = loadLibrary<CurlLibrary>(
+      ROOMMATE_CURL_LIBRARY, {"http", "libcurl", "every request fails"}, [](CurlLibrary& lib, auto& find) {
+        find(lib.global_init, "curl_global_init");
+        find(lib.global_cleanup, "curl_global_cleanup");
+        find(lib.multi_init, "curl_multi_init");
+        find(lib.multi_cleanup, "curl_multi_cleanup");
+        find(lib.multi_wakeup, "curl_multi_wakeup");
+        find(lib.multi_add_handle, "curl_multi_add_handle");
+        find(lib.multi_remove_handle, "curl_multi_remove_handle");
+        find(lib.multi_perform, "curl_multi_perform");
+        find(lib.multi_info_read, "curl_multi_info_read");
+        find(lib.multi_poll, "curl_multi_poll");
+        find(lib.easy_init, "curl_easy_init");
+        find(lib.easy_cleanup, "curl_easy_cleanup");
+        find(lib.easy_setopt, "curl_easy_setopt");
+        find(lib.easy_getinfo, "curl_easy_getinfo");
+        find(lib.easy_strerror, "curl_easy_strerror");
+      });
   return loaded;
 }
 

@@ -2,14 +2,13 @@
 
 #include <SDL.h>
 #include <SDL_mixer.h>
-#include <dlfcn.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <iostream>
-#include <type_traits>
 
+#include "platform/LoadedLibrary.h"
 #include "platform/Runtime.h"
 
 namespace pf::sdl {
@@ -38,34 +37,18 @@ struct MixerLibrary {
 
 // The library, loaded once (main thread); null, with the reason on stderr, when it cannot be.
 const MixerLibrary* mixerLibrary() {
-  static const MixerLibrary* loaded = []() -> const MixerLibrary* {
-    void* so = ::dlopen(ROOMMATE_MIXER_LIBRARY, RTLD_NOW | RTLD_LOCAL);
-    if (!so) {
-      std::cerr << "sound: cannot load SDL_mixer (" << ::dlerror() << "); the game runs without sound\n";
-      return nullptr;
-    }
-    auto* lib = new MixerLibrary();  // kept for the process, as the library stays loaded
-    bool complete = true;
-    auto find = [&](auto& fn, const char* name) {
-      fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(::dlsym(so, name));
-      if (!fn) complete = false;
-    };
-    find(lib->OpenAudioDevice, "Mix_OpenAudioDevice");
-    find(lib->CloseAudio, "Mix_CloseAudio");
-    find(lib->AllocateChannels, "Mix_AllocateChannels");
-    find(lib->ChannelFinished, "Mix_ChannelFinished");
-    find(lib->HaltChannel, "Mix_HaltChannel");
-    find(lib->Volume, "Mix_Volume");
-    find(lib->RegisterEffect, "Mix_RegisterEffect");
-    find(lib->UnregisterAllEffects, "Mix_UnregisterAllEffects");
-    find(lib->PlayChannelTimed, "Mix_PlayChannelTimed");
-    if (!complete) {
-      std::cerr << "sound: " << ROOMMATE_MIXER_LIBRARY << " lacks functions the game uses; the game runs without sound\n";
-      delete lib;
-      return nullptr;
-    }
-    return lib;
-  }();
+  static const MixerLibrary* loaded = loadLibrary<MixerLibrary>(
+      ROOMMATE_MIXER_LIBRARY, {"sound", "SDL_mixer", "the game runs without sound"}, [](MixerLibrary& lib, auto& find) {
+        find(lib.OpenAudioDevice, "Mix_OpenAudioDevice");
+        find(lib.CloseAudio, "Mix_CloseAudio");
+        find(lib.AllocateChannels, "Mix_AllocateChannels");
+        find(lib.ChannelFinished, "Mix_ChannelFinished");
+        find(lib.HaltChannel, "Mix_HaltChannel");
+        find(lib.Volume, "Mix_Volume");
+        find(lib.RegisterEffect, "Mix_RegisterEffect");
+        find(lib.UnregisterAllEffects, "Mix_UnregisterAllEffects");
+        find(lib.PlayChannelTimed, "Mix_PlayChannelTimed");
+      });
   return loaded;
 }
 
