@@ -65,6 +65,23 @@ constexpr int kHosiDone = 29, kHeartEffectDone = 31;
 constexpr int kEffectStart = 2;
 // The mood-line bubble stands this far above the figure.
 constexpr double kKigenLineAbove = 100;
+// Fever: where the coffee clip stands (its look covers the stage) and the frame it rests on;
+// the fever's length and when its tune starts fading out (seconds); the taps it leaves (level
+// 5's threshold of the shipped tuning, as a fresh man starts).
+constexpr double kCoffeeX = -100, kCoffeeY = -100;
+constexpr int kCoffeeEnd = 157;
+constexpr int kFeverSeconds = 10, kFeverFadeSeconds = 9;
+constexpr double kFeverTaps = 138;
+// Time away brings one bubble for every this many seconds.
+constexpr int64_t kCatchUpBubbleSeconds = 120;
+
+// Whole seconds of `ms`, toward zero, within 64 bits.
+int64_t wholeSeconds(double ms) {
+  const double s = std::trunc(ms / 1000);
+  if (s >= 9.2e18) return INT64_MAX;
+  if (s <= -9.2e18) return INT64_MIN;
+  return static_cast<int64_t>(s);
+}
 
 // part / whole rounded to two decimals, half up (whole numbers, so no binary fraction decides
 // a tie); 0 for an empty whole.
@@ -481,6 +498,45 @@ void HeyaScene::kigen_cntDown() {
   }
 }
 
+// Time away, from the last state save (`tyudan_time`) to the game clock: the mood drains as the
+// frames would have drained it, at most down to no whole tap (so a long absence costs no more
+// than a full drain), and, with no ending pending, a bubble comes for every two minutes, until
+// 20 are open. A clock that went back catches up nothing.
+void HeyaScene::houtikaraHukki() {
+  const pf::Value& data = std::as_const(main->so->data);
+  if (data["endStat"].toInt() > 0) return;
+  const double since = data["tyudan_time"].toDouble();
+  if (since == 0) return;
+  if (!std::isfinite(since)) {
+    std::cerr << "room: tyudan_time " << since << " in the save is no time; the time away is not caught up\n";
+    return;
+  }
+  const int64_t seconds = wholeSeconds(parentMC->_gsNowTime - since);
+  if (seconds <= 0) return;
+
+  const int64_t fps = std::max(main->fps, 1);
+  const int64_t steps = seconds > INT64_MAX / fps ? INT64_MAX : seconds * fps;
+  for (int64_t i = 0; i < steps; ++i) {
+    if (std::trunc(kigenTap) <= 0) {
+      kigenTap = 0;
+      break;
+    }
+    // A level without a drain stays as it is.
+    if (mood_[static_cast<std::size_t>(kigenLevel)].step <= 0) break;
+    kigenDrain();
+  }
+  kare_kigen->kare_kigen(kigenLevel);
+  kigenFill(kigenTap);
+
+  if (data["endNo"].toInt() != 0) return;
+  for (int64_t n = seconds / kCatchUpBubbleSeconds; n > 0 && talkCnt < HUKIDASI_MAX; --n) {
+    const int open = talkCnt;
+    hukidasiCreate();
+    // A refusal now (a fade, the ad layer, a video) holds for every later attempt.
+    if (talkCnt == open) break;
+  }
+}
+
 // A tap on the mood face sends a mood heart to the man and a sparkle where it landed.
 void HeyaScene::kaoTap(const pf::MouseEvent& e) {
   if (fading()) return;
@@ -638,9 +694,9 @@ void HeyaScene::hukidasiCreate() {
   raiseOverBubble();
 }
 
-// The coffee clip of fever stage 1 takes its place after the reward popup with the fever.
 void HeyaScene::raiseOverBubble() {
   if (rewardPopOpen()) raiseToTop(reward_pop.get());
+  if (feverStat == 1 && fever_coffee) raiseToTop(fever_coffee.get());
   if (noticeOpen()) raiseToTop(replayEnd_pop.get());
   if (thanksOpen()) raiseToTop(reward_prePop.get());
 }
@@ -935,11 +991,86 @@ void HeyaScene::_open_reward() {
   main->soundMaster->playSE("button");
 }
 
-// Stand-in until "Room: mood, fever, rewarded video and time away; reward popups; the preview scene" (its fever): only closes the reward popup.
+// A ticket's fever: the coffee plays over the room while the tune fades out; the frame's fever
+// step cross-fades it into the fever background (see feverStep).
 void HeyaScene::_startFever() {
-  if (!reward_pop) return;
-  reward_pop->setVisible(false);
-  reward_pop->_modosu();
+  if (feverStat != 0) return;
+  if (!fever_coffee) {
+    fever_coffee = pf::ArtLibrary::shared().createClip("fevercoffee");
+    fever_coffee->setName("fever_coffee");
+    fever_coffee->setPosition(kCoffeeX, kCoffeeY);
+    addChild(fever_coffee);
+  }
+  fever_coffee->setVisible(true);
+  fever_coffee->setAlpha(1);
+  fever_coffee->gotoAndPlay(1);
+  raiseToTop(fever_coffee.get());
+
+  --imanoTickt;
+  main->so->data["feverticket"] = imanoTickt;
+  main->so->flush();
+  main->soundMaster->playSE("button");
+  ticketLabel();
+
+  feverStat = 1;
+  feverCnt = 0;
+  if (reward_pop) {
+    reward_pop->setVisible(false);
+    reward_pop->_modosu();
+  }
+  feverHaikei->gotoAndPlay(1);
+  feverHaikei->setVisible(true);
+  feverHaikei->setAlpha(0);
+  main->soundMaster->stopFadeBGM();
+}
+
+// Step 22. Stage 1: once the coffee rests on its last frame, it cross-fades into the fever
+// background, and the fever begins with the mood at the top. Stage 2: ten seconds of fever, the
+// tune fading out over the last. Stage 0: a background still shown (a fever just ended, or cut
+// short by a conversation) fades out.
+void HeyaScene::feverStep() {
+  switch (feverStat) {
+    case 1:
+      if (!fever_coffee || fever_coffee->currentFrame() != kCoffeeEnd || feverHaikei->alpha() >= 1) return;
+      raiseToTop(fever_coffee.get());
+      feverHaikei->setAlpha(feverHaikei->alpha() + kFadeStep);
+      fever_coffee->setAlpha(fever_coffee->alpha() - kFadeStep);
+      if (feverHaikei->alpha() >= 1) feverBegins();
+      return;
+    case 2:
+      ++feverCnt;
+      if (feverCnt == main->fps * kFeverFadeSeconds) main->soundMaster->stopFadeBGM();
+      if (feverCnt < main->fps * kFeverSeconds) return;
+      feverCnt = 0;
+      feverStat = 0;
+      kare_kigen->feverStop();
+      main->soundMaster->playFadeBGM("heya_bgm");
+      return;
+    default:
+      if (!feverHaikei->visible()) return;
+      feverHaikei->setAlpha(feverHaikei->alpha() - kFadeStep);
+      if (feverHaikei->alpha() > 0) return;
+      feverHaikei->gotoAndStop(1);
+      feverHaikei->setVisible(false);
+      feverHaikei->setAlpha(1);
+      return;
+  }
+}
+
+void HeyaScene::feverBegins() {
+  fever_coffee->setVisible(false);
+  fever_coffee->setAlpha(1);
+  feverHaikei->setAlpha(1);
+  feverStat = 2;
+  main->soundMaster->playFadeBGM("fever_bgm");
+  kare_kigen->feverKaisi();
+  // The mood goes to the top, as a fresh man's; the face shows the level it now holds.
+  kigenLevel = kTopMood;
+  kigenTap = kFeverTaps;
+  kare_kigen->kare_kigen(kigenLevel);
+  kigenFill(kigenTap);
+  _kigenHozon();
+  main->so->flush();
 }
 
 void HeyaScene::_play_reward() {

@@ -33,8 +33,7 @@ class kigenHukidasi;
 // it back.
 //
 // The frame step and the start run their steps in a fixed order; the steps that belong to the
-// bubbles, the heart gauge, the mood and the fever are members of their own, some of which do
-// nothing yet.
+// bubbles, the heart gauge, the mood and the fever are members of their own.
 class HeyaScene : public BaseScene, public IFIkemenOwner {
  public:
   HeyaScene();
@@ -158,6 +157,8 @@ class HeyaScene : public BaseScene, public IFIkemenOwner {
   // Fever and rewarded video.
   int feverStat = 0;
   int feverCnt = 0;
+  // The coffee clip of fever stage 1, made on first use.
+  std::shared_ptr<pf::MovieClip> fever_coffee;
   int rewardFlg = 0;
   int imanoTickt = 0;
   VideoRewards* videoRewards = nullptr;
@@ -190,7 +191,7 @@ class HeyaScene : public BaseScene, public IFIkemenOwner {
   void rearmEnding();
   void stagePoints();
   void hukidasiRestore();
-  void houtikaraHukki() {}
+  void houtikaraHukki();
   void tutorialStart();
   void tuneOrAdLayer();
   void ticketLabel();
@@ -213,7 +214,9 @@ class HeyaScene : public BaseScene, public IFIkemenOwner {
   void hukidasiSpawn();
   void heartsFly();
   void kigenHeartsFly();
-  void feverStep() {}
+  void feverStep();
+  // The end of the cross-fade: the fever runs, the mood at the top.
+  void feverBegins();
   void hukidasiRemove();
 
   // Mood. The numbers of each level, read from the tables at the start: level L holds while the

@@ -1,19 +1,26 @@
 // The man's mood in the room: the drain, the face and its taps, the mood hearts, the mood-line
-// bubble and what a level change does to the bubble timer. The program's own tuning (tables 9
-// to 11 of its common.txt): seconds between bubbles 10, 8, 6, 4, 3, 2; thresholds 10, 25, 45,
-// 70, 100, 138; drain frames 4320, 5760, 7200, 8640, 11520, 14400.
+// bubble and what a level change does to the bubble timer; the fever, which puts the mood at the
+// top; the catch-up of the time away. The program's own tuning (tables 9 to 11 of its
+// common.txt): seconds between bubbles 10, 8, 6, 4, 3, 2; thresholds 10, 25, 45, 70, 100, 138;
+// drain frames 4320, 5760, 7200, 8640, 11520, 14400.
 #include <unistd.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 
 #include <nlohmann/json.hpp>
 
 #include "MoodFixture.h"
 #include "core/BitmapDataMaster.h"
+#include "core/MySound.h"
+#include "core/MySoundManager.h"
+#include "core/SoundMaster.h"
 #include "game/kareKigenKao.h"
 #include "game/kigenHukidasi.h"
 #include "game/kigenkaraHeart.h"
+#include "game/rewardPop.h"
 #include "platform/Bitmap.h"
 
 namespace {
@@ -355,4 +362,204 @@ TEST_F(EditedTuningTest, ALevelWhoseNumbersWouldDivideByZeroNeitherDrainsNorTime
   tapPath("footer.kare_kigen");
   frames(20);
   EXPECT_EQ(room().kigenLevel, 2);
+}
+
+namespace {
+
+// Whether the tune is fading out.
+bool fadingOut(Main& main, const std::string& tune) {
+  const MySound* sound = main.soundMaster->mySoundManager->bgm(tune);
+  return sound && sound->fadeFlg == 1;
+}
+
+}  // namespace
+
+TEST_F(MoodTest, AFeverSpendsATicketCrossFadesFromTheCoffeeAndFillsTheRoomForTenSeconds) {
+  data()["kigenLevel"] = 2;
+  data()["kigenTap"] = 30.0;
+  pf::Value saved = pf::Value::list();
+  for (int i = 0; i < 5; ++i) saved.push(pf::Value::list({pf::Value(), 6, 320.0, 260.0}));
+  data()["oboemasu_hukidasi"] = saved;
+  enterFirst();
+  ASSERT_EQ(room().talkCnt, 5);
+  tapPath("header._reward");
+  rewardPop& pop = *room().reward_pop;
+  frames(14);
+  const int button = plays("button");
+  tap(*pop.tukau_btn);
+
+  EXPECT_EQ(plays("button"), button + 1);
+  EXPECT_EQ(onDisk()["feverticket"].toInt(), 2);
+  EXPECT_EQ(room().ticket_txt->text(), "×2");
+  EXPECT_EQ(room()._is_fever(), 1);
+  EXPECT_EQ(pop._is_stat(), 0);
+  EXPECT_FALSE(pop.visible());
+  ASSERT_TRUE(room().fever_coffee);
+  pf::MovieClip& coffee = *room().fever_coffee;
+  EXPECT_EQ(coffee.x(), -100);
+  EXPECT_EQ(coffee.y(), -100);
+  EXPECT_EQ(room().getChildIndex(&coffee), room().numChildren() - 1);
+  EXPECT_TRUE(room().feverHaikei->visible());
+  EXPECT_EQ(room().feverHaikei->alpha(), 0);
+  EXPECT_TRUE(fadingOut(*main, "heya_bgm"));
+  // A second ticket is not spent while the fever runs.
+  room()._startFever();
+  EXPECT_EQ(room().imanoTickt, 2);
+
+  // The coffee's sound on its frame 30; meanwhile the mood, the bubble timer and collection
+  // stand still.
+  const double taps = room().kigenTap;
+  const int timer = room().hukidasiCnt;
+  while (coffee.currentFrame() < 29) frames(1);
+  EXPECT_EQ(plays("coffeeOto"), 0);
+  frames(1);
+  EXPECT_EQ(coffee.currentFrame(), 30);
+  EXPECT_EQ(plays("coffeeOto"), 1);
+  stage().pointerDown(320, 260);
+  while (coffee.currentFrame() < 157) frames(1);
+  stage().pointerUp(320, 260);
+  EXPECT_EQ(room().kigenTap, taps);
+  EXPECT_EQ(room().hukidasiCnt, timer);
+  for (const auto& bubble : room().talkArray) EXPECT_EQ(bubble->_is_stat(), 0);
+
+  // 20 frames of cross-fade, the first on the frame the coffee reaches 157, the coffee kept on
+  // top.
+  EXPECT_NEAR(room().feverHaikei->alpha(), 0.05, 1e-9);
+  int fade = 1;
+  while (room()._is_fever() == 1 && fade < 30) {
+    frames(1);
+    ++fade;
+    if (room()._is_fever() == 1) {
+      EXPECT_NEAR(room().feverHaikei->alpha(), 0.05 * fade, 1e-9);
+      EXPECT_NEAR(coffee.alpha(), 1 - 0.05 * fade, 1e-9);
+      EXPECT_EQ(room().getChildIndex(&coffee), room().numChildren() - 1);
+    }
+  }
+  EXPECT_EQ(fade, 20);
+  EXPECT_FALSE(coffee.visible());
+  EXPECT_EQ(coffee.alpha(), 1);
+  EXPECT_EQ(room().feverHaikei->alpha(), 1);
+  EXPECT_EQ(tune(), "fever_bgm");
+  EXPECT_TRUE(face().gokigenFace->visible());
+  EXPECT_EQ(face().shownLevel(), 5);
+  EXPECT_EQ(room().kigenLevel, 5);
+  EXPECT_EQ(room().kigenTap, 138);
+  const pf::Value disk = onDisk();
+  EXPECT_EQ(disk["kigenLevel"].toInt(), 5);
+  EXPECT_EQ(disk["kigenTap"].toDouble(), 138);
+
+  // A bubble every frame: 5 open become 20 in 15 frames.
+  frames(14);
+  EXPECT_EQ(room().talkCnt, 19);
+  frames(1);
+  EXPECT_EQ(room().talkCnt, 20);
+  // The tune fades out from the fever's frame 216; at 240 the fever ends.
+  frames(215 - 15);
+  EXPECT_FALSE(fadingOut(*main, "fever_bgm"));
+  frames(1);
+  EXPECT_TRUE(fadingOut(*main, "fever_bgm"));
+  frames(23);
+  EXPECT_EQ(room()._is_fever(), 2);
+  frames(1);
+  EXPECT_EQ(room()._is_fever(), 0);
+  EXPECT_EQ(tune(), "heya_bgm");
+  EXPECT_FALSE(face().gokigenFace->visible());
+  EXPECT_TRUE(face().kigenSuzi->visible());
+  EXPECT_LT(room().kigenTap, 138);
+  // Then the background fades out in 20 frames and rests hidden on frame 1.
+  frames(19);
+  EXPECT_TRUE(room().feverHaikei->visible());
+  frames(1);
+  EXPECT_FALSE(room().feverHaikei->visible());
+  EXPECT_EQ(room().feverHaikei->currentFrame(), 1);
+  EXPECT_EQ(room().feverHaikei->alpha(), 1);
+}
+
+TEST_F(MoodTest, AConversationTriggeredInTheFeverEndsItAndTheBackgroundFadesOut) {
+  enterFirst();
+  room()._startFever();
+  while (room()._is_fever() == 1) frames(1);
+  frames(10);
+  Tables& tables = *main->_tables;
+  room()._kaiwa_heart = tables.getMatuTime(main->pro->hinan_human, data()["ikemenShinkodo"].toInt(), 1);
+  room().nokori_time(false);
+  ASSERT_EQ(room()._is_fade(), 1);
+  EXPECT_EQ(room()._is_fever(), 0);
+  EXPECT_EQ(room().feverCnt, 0);
+  frames(19);
+  EXPECT_TRUE(room().feverHaikei->visible());
+  frames(1);
+  EXPECT_FALSE(room().feverHaikei->visible());
+  // The ticket stays spent; the fever face goes once the conversation starts.
+  EXPECT_EQ(onDisk()["feverticket"].toInt(), 2);
+  EXPECT_TRUE(face().gokigenFace->visible());
+  while (room()._is_fade() != 0) frames(1);
+  EXPECT_FALSE(face().gokigenFace->visible());
+}
+
+TEST_F(MoodTest, TimeAwayDrainsTheMoodAndBringsABubbleEveryTwoMinutesAtTheStart) {
+  constexpr double kNoTime = std::numeric_limits<double>::quiet_NaN();
+  struct Case {
+    const char* what;
+    double away;  // seconds since the last state save; NaN: the save's time is no number
+    int endStat, endNo, tudukeruSitayo;
+    int level;
+    double taps;
+    int bubbles;
+  } cases[] = {
+      // 14 400 drain steps take level 5's 38 taps; 14 376 leave 38 x 24 / 14 400.
+      {"600 s", 600, 0, 0, 0, 4, 100, 5},
+      {"599 s", 599, 0, 0, 0, 5, 100 + 38.0 * 24 / 14400, 4},
+      {"the clock an hour back", -3600, 0, 0, 0, 5, 138, 0},
+      // A full drain (51 408 steps) ends at no taps at all; 20 bubbles at most.
+      {"10^7 s", 1e7, 0, 0, 0, 0, 0, 20},
+      {"a billion seconds", 1e9, 0, 0, 0, 0, 0, 20},
+      {"after the continue checkpoint", 600, 0, 0, 1, 5, 138, 0},
+      {"the run decided", 600, 1, 0, 0, 5, 138, 0},
+      {"an ending pending", 600, 0, 5, 0, 4, 100, 0},
+      {"no time saved", kNoTime, 0, 0, 0, 5, 138, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    data()["endStat"] = c.endStat;
+    data()["endNo"] = c.endNo;
+    data()["tudukeruSitayo"] = c.tudukeruSitayo;
+    data()["kigenLevel"] = 5;
+    data()["kigenTap"] = 138.0;
+    data()["oboemasu_hukidasi"] = pf::Value::list();
+    data()["tyudan_time"] = std::isnan(c.away) ? c.away : static_cast<double>(clock->wallMillis()) - c.away * 1000;
+    testing::internal::CaptureStderr();
+    enterFirst();
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(room().kigenLevel, c.level);
+    EXPECT_EQ(face().shownLevel(), c.level);
+    EXPECT_NEAR(room().kigenTap, c.taps, 1e-6);
+    EXPECT_EQ(room().talkCnt, c.bubbles);
+    EXPECT_EQ(data()["tudukeruSitayo"].toInt(), 0);
+    EXPECT_EQ(err.find("tyudan_time") != std::string::npos, std::isnan(c.away)) << err;
+  }
+}
+
+TEST_F(MoodTest, AResumeCatchesUpTheTimeAwayOnceAndALevelFallKeepsTheTimersShare) {
+  enterFirst();
+  room().kigenTap = 100.5;
+  room().hukidasiCnt = 24;
+  hub->_chudan();
+  // 60 s: 1440 steps, 190 of level 5 to below 100, the rest of level 4; no bubble.
+  clock->advance(60'000);
+  hub->_active();
+  EXPECT_EQ(room().kigenLevel, 4);
+  EXPECT_NEAR(room().kigenTap, 100.5 - 190 * 38.0 / 14400 - 1250 * 30.0 / 11520, 1e-6);
+  EXPECT_EQ(room().hukidasiCnt, 36);
+  EXPECT_EQ(room().talkCnt, 0);
+  EXPECT_EQ(data()["tyudan_time"].toDouble(), 0);
+  // 600 s: five bubbles, and a second resume in a row catches up nothing.
+  hub->_chudan();
+  clock->advance(600'000);
+  hub->_active();
+  EXPECT_EQ(room().talkCnt, 5);
+  const double taps = room().kigenTap;
+  hub->_active();
+  EXPECT_EQ(room().talkCnt, 5);
+  EXPECT_EQ(room().kigenTap, taps);
 }

@@ -105,26 +105,30 @@ TEST_F(RewardTest, ARewardTimeAheadOfTheClockRestartsTheWaitFromTheClock) {
 TEST_F(RewardTest, UseIsGreyedAndRefusedWhileAFeverMayNotStart) {
   struct Case {
     const char* what;
-    const char* key;
-    int value;
+    std::function<void()> refusal;  // null: allowed
   } cases[] = {
-      {"an ending pending", "endNo", 5}, {"no ticket", "feverticket", 0}, {"the run decided", "endStat", 2},
-      {"allowed", nullptr, 0}};
+      {"an ending pending", [this] { data()["endNo"] = 5; }},
+      {"no ticket", [this] { data()["feverticket"] = 0; }},
+      {"the run decided", [this] { data()["endStat"] = 2; }},
+      {"a fever running", [this] { room().feverStat = 2; }},
+      {"allowed", nullptr},
+  };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     data()["endNo"] = 0;
     data()["endStat"] = 0;
     data()["feverticket"] = 3;
     enterRoom();
-    if (c.key) data()[c.key] = c.value;
+    if (c.refusal) c.refusal();
     rewardPop& pop = openPop();
     untilStopped(pop);
-    EXPECT_EQ(greyed(*pop.tukau_btn), c.key != nullptr);
+    const bool refused = static_cast<bool>(c.refusal);
+    EXPECT_EQ(greyed(*pop.tukau_btn), refused);
     const int back = plays("back");
     tap(*pop.tukau_btn);
-    EXPECT_EQ(plays("back"), back + (c.key ? 1 : 0));
+    EXPECT_EQ(plays("back"), back + (refused ? 1 : 0));
     // The fever closes the popup.
-    EXPECT_EQ(pop._is_stat(), c.key ? 1 : 0);
+    EXPECT_EQ(pop._is_stat(), refused ? 1 : 0);
   }
 }
 

@@ -122,7 +122,6 @@ TEST_F(TreeTest, BackReturnsToTheRoomAndItsTune) {
   tap(*s.back_btn);
   EXPECT_EQ(s._is_stat(), 0);
   EXPECT_EQ(plays("button"), button + 1);
-  // The room's fever stage is 0 here; with a fever the tune is "fever_bgm".
   EXPECT_EQ(tune(), "heya_bgm");
   EXPECT_TRUE(hub->heyaScene->visible());
   EXPECT_EQ(main->myClickManager->getClickFlg(s.back_btn.get()), -1);
@@ -131,6 +130,13 @@ TEST_F(TreeTest, BackReturnsToTheRoomAndItsTune) {
   EXPECT_FALSE(s.visible());
   EXPECT_TRUE(s.treeArray.empty());
   EXPECT_FALSE(s._syousai);
+  // In either stage of a fever the room's tune is the fever's.
+  for (const int fever : {1, 2}) {
+    TreeScene& again = open();
+    hub->heyaScene->feverStat = fever;
+    tap(*again.back_btn);
+    EXPECT_EQ(tune(), "fever_bgm") << "fever stage " << fever;
+  }
 }
 
 TEST_F(TreeTest, AfterAReplayTheCoverShowsTheEndingsColourAndWithNoAdPageFadesOutAtOnce) {
