@@ -1,7 +1,8 @@
 // The room: a fresh hub with its room built and started (play rebuilds both after every
 // conversation and episode), one frame step of a room at rest while its name tag fades, the
 // frame step of a busy room (20 bubbles under a held finger, 20 hearts flying) and that room
-// drawn by the headless software back end.
+// drawn by the headless software back end; the catch-up of a long absence on resume, and the
+// frame step of a running fever with the room full.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -14,6 +15,7 @@
 #include "game/charTapHeart.h"
 #include "game/kaisyuHukidasi.h"
 #include "game/kareNameTag.h"
+#include "game/kigenkaraHeart.h"
 #include "platform/Runtime.h"
 #include "platform/Stage.h"
 #include "platform/sdl/Headless.h"
@@ -157,5 +159,81 @@ void BM_BusyRoomDrawnHeadless(benchmark::State& state) {
   program.leave(hub);
 }
 BENCHMARK(BM_BusyRoomDrawnHeadless)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// The resume after 10^7 s away: the mood drains from the top to nothing (51 408 drain steps of
+// the shipped tuning) and 20 bubbles come (of 83 333 attempts).
+void BM_CatchUpOfTenMillionSeconds(benchmark::State& state) {
+  Program program;
+  auto hub = program.enter();
+  program.frames(30);
+  HeyaScene& room = *hub->heyaScene;
+  pf::Value& data = program.main->so->data;
+  for (auto _ : state) {
+    state.PauseTiming();
+    for (const auto& bubble : room.talkArray) room.removeChild(bubble.get());
+    room.talkArray.clear();
+    room.talkCnt = 0;
+    room.hukidasiZentaisu = {100, 0, 0, 0, 0, 0};
+    room.kigenLevel = 5;
+    room.kigenTap = 138;
+    data["tyudan_time"] = hub->_gsNowTime - 1e10;
+    state.ResumeTiming();
+    room._active();
+  }
+  if (room.talkCnt != HeyaScene::HUKIDASI_MAX || room.kigenLevel != 0 || room.kigenTap != 0) {
+    state.SkipWithError("the catch-up did not drain the mood and fill the room");
+  }
+  program.leave(hub);
+}
+BENCHMARK(BM_CatchUpOfTenMillionSeconds)->Unit(benchmark::kMillisecond);
+
+// One frame step of the room in a running fever with 20 bubbles open (so none comes), 20 hearts
+// flying to the gauge and 20 mood hearts flying to the man.
+void BM_FeverFrameWithTheRoomFull(benchmark::State& state) {
+  Program program;
+  auto hub = program.enter();
+  program.frames(30);
+  HeyaScene& room = *hub->heyaScene;
+  room._startFever();
+  for (int i = 0; i < 400 && room._is_fever() != 2; ++i) program.frames(1);
+  if (room._is_fever() != 2) {
+    state.SkipWithError("the fever did not start");
+    return;
+  }
+  const auto spread = [](int i) {
+    static constexpr int kMonologue[] = {6, 8, 1, 3, 5};
+    const int spot = i % 5 + 1;
+    const kaisyuHukidasi::Box b = kaisyuHukidasi::boxOf(spot);
+    return std::tuple{kMonologue[spot - 1], double(b.x0 + (i / 5) * 8), double(b.y0 + (i / 5) * 6)};
+  };
+  for (int i = 0; i < 20; ++i) {
+    auto heart = std::make_shared<kigenkaraHeart>();
+    heart->setPosition(room.kigenHeartStartP.x, room.kigenHeartStartP.y);
+    room.addChild(heart);
+    heart->_init(room);
+    room.kigenHeart.push_back(std::move(heart));
+  }
+  int stepped = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    if (stepped % 10 == 0) {
+      fill(room, spread);
+      for (const auto& heart : room.kigenHeart) {
+        heart->_startReset(room.kigenHeartStartP);
+        heart->_setGoal(room.kigenHeartEndP);
+      }
+    }
+    room.feverCnt = 1;
+    state.ResumeTiming();
+    room._loop();
+    ++stepped;
+  }
+  if (room._is_fever() != 2 || room.talkCnt != HeyaScene::HUKIDASI_MAX || room.heartArr.size() != 20 ||
+      room.kigenHeart[0]->pointNo == 0) {
+    state.SkipWithError("the room was not full in a running fever");
+  }
+  program.leave(hub);
+}
+BENCHMARK(BM_FeverFrameWithTheRoomFull)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
