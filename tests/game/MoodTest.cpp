@@ -448,13 +448,17 @@ TEST_F(MoodTest, AFeverSpendsATicketCrossFadesFromTheCoffeeAndFillsTheRoomForTen
   EXPECT_EQ(disk["kigenLevel"].toInt(), 5);
   EXPECT_EQ(disk["kigenTap"].toDouble(), 138);
 
-  // A bubble every frame: 5 open become 20 in 15 frames.
+  // A bubble every frame: 5 open become 20 in 15 frames, also under an interstitial, which
+  // holds the fever's count.
+  ads->interShowing = true;
   frames(14);
   EXPECT_EQ(room().talkCnt, 19);
   frames(1);
   EXPECT_EQ(room().talkCnt, 20);
+  EXPECT_EQ(room().feverCnt, 0);
+  ads->interShowing = false;
   // The tune fades out from the fever's frame 216; at 240 the fever ends.
-  frames(215 - 15);
+  frames(215);
   EXPECT_FALSE(fadingOut(*main, "fever_bgm"));
   frames(1);
   EXPECT_TRUE(fadingOut(*main, "fever_bgm"));
