@@ -5,6 +5,7 @@
 #include "core/Tables.h"
 #include "core/TextLoader.h"
 #include "core/TextManager.h"
+#include "platform/TempDir.h"
 
 using Lookups = SpineTest;
 
@@ -131,7 +132,8 @@ TEST(TablesMaps, EndingNumbersAndStageMaps) {
 }
 
 TEST_F(Lookups, AMalformedFileIsReportedOnceAndAnswersEmpty) {
-  const auto bad = std::filesystem::temp_directory_path() / "roommate-bad-textfile";
+  const TempDir folder;  // its own folder: test programs of other builds run beside this one
+  const auto& bad = folder.path();
   std::filesystem::create_directories(bad / "textfile");
   std::ofstream(bad / "textfile" / "common.txt") << "[[\"header\"],\n [\"x\", \n";
   pf::setPackageRoot(bad.string());
@@ -147,7 +149,6 @@ TEST_F(Lookups, AMalformedFileIsReportedOnceAndAnswersEmpty) {
   const std::string err = testing::internal::GetCapturedStderr();
   EXPECT_NE(err.find("textfile/common.txt:2:"), std::string::npos) << err;
   EXPECT_EQ(err.find("malformed", err.find("malformed") + 1), std::string::npos) << "reported twice: " << err;
-  std::filesystem::remove_all(bad);
 }
 
 TEST(TextLoaderNormalise, LineEndsBecomeCarriageReturnsAndOuterBlanksGo) {

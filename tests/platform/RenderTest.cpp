@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Fixture.h"
+#include "TempDir.h"
 #include "app/DemoScene.h"
 #include "platform/Bitmap.h"
 #include "platform/DisplayWalk.h"
@@ -314,7 +315,7 @@ TEST_F(Render, ALoneRectangleDrawsAsItsRasterWould) {
 }
 
 TEST_F(Render, DemoPngIsByteIdenticalAcrossRuns) {
-  const auto dir = std::filesystem::temp_directory_path();
+  const TempDir dir;  // its own folder: test programs of other builds run beside this one
   std::vector<std::string> files;
   for (int run = 0; run < 2; ++run) {
     runtime().resetForTest();
@@ -326,7 +327,7 @@ TEST_F(Render, DemoPngIsByteIdenticalAcrossRuns) {
     sdl::HeadlessBackend png;
     png.render(stage());
     EXPECT_LT(red(png.pixel(static_cast<int>(b.x) - 60, static_cast<int>(b.y))), 0x39) << "pressed button is darker";
-    const std::string file = (dir / ("roommate-demo-" + std::to_string(run) + ".png")).string();
+    const std::string file = (dir.path() / ("demo-" + std::to_string(run) + ".png")).string();
     ASSERT_TRUE(png.savePng(file));
     files.push_back(file);
     // The file reads back as the frame drawn.
@@ -344,7 +345,6 @@ TEST_F(Render, DemoPngIsByteIdenticalAcrossRuns) {
   const auto first = bytes(files[0]);
   EXPECT_GT(first.size(), 1000u);
   EXPECT_EQ(first, bytes(files[1]));
-  for (const auto& f : files) std::remove(f.c_str());
 }
 
 namespace {
