@@ -19,6 +19,7 @@
 #include "platform/Runtime.h"
 #include "platform/Stage.h"
 #include "platform/StoredValue.h"
+#include "platform/TextField.h"
 #include "platform/ValueJson.h"
 #include "platform/WebView.h"
 
@@ -127,25 +128,44 @@ void arity(const std::vector<Token>& w, std::size_t n, const char* form) {
 struct Block {
   int line = 0;
   int64_t times = 1;
+  Verb until = Verb::Quit;  // UntilFor or UntilScene for a `repeat … until`, else Quit
+  std::string condition;    // its path or class
   std::vector<Action> actions;
   int64_t frames = 0;  // how far the lines move the script at least (waits on a condition count 0)
 };
 
+// The line with each ${NAME} replaced by its value.
+std::string expand(std::string_view line, const Values& values) {
+  std::string out;
+  std::size_t i = 0;
+  while (i < line.size()) {
+    const std::size_t open = line.find("${", i);
+    if (open == std::string_view::npos) break;
+    const std::size_t close = line.find('}', open + 2);
+    if (close == std::string_view::npos) throw ParseError{"${ without }"};
+    const std::string name(line.substr(open + 2, close - open - 2));
+    const auto found = values.find(name);
+    if (found == values.end()) throw ParseError{"no value for ${" + name + "} (give it with --set " + name + "=VALUE)"};
+    out.append(line.substr(i, open - i));
+    out.append(found->second);
+    i = close + 1;
+  }
+  out.append(line.substr(std::min(i, line.size())));
+  return out;
+}
+
 class Parser {
  public:
-  explicit Parser(Script& s) : s_(s) { blocks_.push_back({}); }
+  Parser(Script& s, const Values& values) : s_(s), values_(values) { blocks_.push_back({}); }
 
-  void line(int lineNo, std::string_view text) {
-    const std::vector<Token> w = words(withoutComment(text));
-    if (w.empty()) return;
+  void line(int lineNo, std::string_view raw) {
     line_ = lineNo;
+    const std::string text = expand(withoutComment(raw), values_);
+    const std::vector<Token> w = words(text);
+    if (w.empty()) return;
     const std::string_view verb = w[0].text;
     if (verb == "uses") return uses(w);
-    if (verb == "repeat") {
-      arity(w, 1, "repeat TIMES");
-      blocks_.push_back({lineNo, count(w[1].text, 1, kMaxRepeat, "a number of times"), {}, 0});
-      return;
-    }
+    if (verb == "repeat") return repeat(w);
     if (verb == "end") {
       arity(w, 0, "end");
       if (blocks_.size() == 1) throw ParseError{"end without repeat"};
@@ -224,9 +244,15 @@ class Parser {
       if (w.size() < 3) throw ParseError{"usage: expect-save KEY JSON-VALUE"};
       a.verb = Verb::ExpectSave;
       a.text = dottedPath(w[1].text, "dotted key");
-      const std::string_view rest = withoutComment(text).substr(w[2].offset);
+      const std::string_view rest = std::string_view(text).substr(w[2].offset);
       std::string why;
       if (!pf::parseJsonValue(rest, a.expected, why)) throw ParseError{"the expected value is not JSON: " + why};
+    } else if (verb == "expect-text") {
+      if (w.size() < 3) throw ParseError{"usage: expect-text PATH TEXT"};
+      a.verb = Verb::ExpectText;
+      a.text = dottedPath(w[1].text, "dotted path");
+      a.value = text.substr(w[2].offset);
+      while (!a.value.empty() && blank(a.value.back())) a.value.pop_back();
     } else if (verb == "expect-web" || verb == "expect-browser") {
       arity(w, 1, verb == "expect-web" ? "expect-web TEXT" : "expect-browser TEXT");
       a.verb = verb == "expect-web" ? Verb::ExpectWeb : Verb::ExpectBrowser;
@@ -305,12 +331,32 @@ class Parser {
     flag = true;
   }
 
+  // `repeat TIMES`, or `repeat MAX until-for PATH` / `repeat MAX until-scene CLASS`.
+  void repeat(const std::vector<Token>& w) {
+    const char* form = "repeat TIMES | repeat MAX until-for PATH | repeat MAX until-scene CLASS";
+    if (w.size() != 2 && w.size() != 4) throw ParseError{std::string("usage: ") + form};
+    Block b{line_, count(w[1].text, w.size() == 2 ? 0 : 1, kMaxRepeat, "a number of times"), Verb::Quit, {}, {}, 0};
+    if (w.size() == 4) {
+      if (w[2].text == "until-for") {
+        b.until = Verb::UntilFor;
+        b.condition = dottedPath(w[3].text, "dotted path");
+      } else if (w[2].text == "until-scene") {
+        b.until = Verb::UntilScene;
+        b.condition = std::string(w[3].text);
+      } else {
+        throw ParseError{std::string("usage: ") + form};
+      }
+    }
+    blocks_.push_back(std::move(b));
+  }
+
   void endRepeat() {
     Block body = std::move(blocks_.back());
     blocks_.pop_back();
+    if (body.until != Verb::Quit) return endRepeatUntil(std::move(body));
     const std::size_t size = body.actions.size();
-    // The body was counted once when its lines were read.
-    actionCount_ += size * static_cast<std::size_t>(body.times - 1);
+    // The body was counted once when its lines were read (a repeat 0 makes none of it).
+    actionCount_ = actionCount_ - size + size * static_cast<std::size_t>(body.times);
     if (actionCount_ > kMaxActions) {
       throw ParseError{"the repeat of line " + std::to_string(body.line) + " makes more than " +
                        std::to_string(kMaxActions) + " actions"};
@@ -324,6 +370,39 @@ class Parser {
         blocks_.back().actions.push_back(std::move(copy));
       }
     }
+  }
+
+  // Each pass is led by a check that skips the rest once the condition holds; a last check
+  // after the last pass fails the run when it still does not. How many frames the passes take
+  // is not known before the run, so they count none (as the waits on a condition).
+  void endRepeatUntil(Block body) {
+    const std::size_t size = body.actions.size() + 1;
+    actionCount_ += size * static_cast<std::size_t>(body.times) - body.actions.size() + 1;
+    if (actionCount_ > kMaxActions) {
+      throw ParseError{"the repeat of line " + std::to_string(body.line) + " makes more than " +
+                       std::to_string(kMaxActions) + " actions"};
+    }
+    for (int64_t pass = 1; pass <= body.times; ++pass) {
+      Action check = base();
+      check.line = body.line;
+      check.verb = body.until;
+      check.text = body.condition;
+      // The passes after this one, each with its check, and the last check.
+      check.amount = static_cast<int64_t>(size) * (body.times - pass + 1);
+      blocks_.back().actions.push_back(check);
+      const std::string tag = std::to_string(pass) + " of at most " + std::to_string(body.times);
+      for (const Action& a : body.actions) {
+        Action copy = a;
+        copy.pass = a.pass.empty() ? tag : tag + ", " + a.pass;
+        blocks_.back().actions.push_back(std::move(copy));
+      }
+    }
+    Action last = base();
+    last.line = body.line;
+    last.verb = body.until == Verb::UntilFor ? Verb::UntilForFinal : Verb::UntilSceneFinal;
+    last.text = body.condition;
+    last.frames = body.times;
+    blocks_.back().actions.push_back(std::move(last));
   }
 
   // A press at the first point, then one move a frame along the lines through the points, the
@@ -366,6 +445,7 @@ class Parser {
   }
 
   Script& s_;
+  const Values& values_;
   std::vector<Block> blocks_;
   std::size_t actionCount_ = 0;
   int line_ = 0;
@@ -432,6 +512,11 @@ class Runner {
         if (!fault_.empty()) return done(fail(a, fault_));
         return {0, Resume{i + 1, session_.frame(), session_.wallShift()}};
       }
+      if (a.verb == Verb::UntilFor || a.verb == Verb::UntilScene) {
+        std::string why;
+        if (until(a, why)) i += static_cast<std::size_t>(a.amount);
+        continue;
+      }
       if (const int status = act(a); status != 0) return done(status);
       if (!fault_.empty()) return done(fail(a, fault_));
     }
@@ -489,7 +574,16 @@ class Runner {
         quitByScript_ = true;
         session_.requestQuit();
         return 0;
-      case Verb::Restart: return 0;  // handled by run
+      case Verb::Restart:  // handled by run
+      case Verb::UntilFor:
+      case Verb::UntilScene: return 0;
+      case Verb::UntilForFinal:
+      case Verb::UntilSceneFinal: {
+        std::string why;
+        if (until(a, why)) return 0;
+        return fail(a, std::string(a.verb == Verb::UntilForFinal ? "repeat until-for " : "repeat until-scene ") + a.text +
+                           ": not after " + std::to_string(a.frames) + " passes: " + why);
+      }
       case Verb::Snap: return snap(a);
       case Verb::Save: return save(a);
       case Verb::ExpectScene: {
@@ -497,6 +591,7 @@ class Runner {
         return sceneIs(a.text, why) ? 0 : fail(a, "expect-scene " + a.text + ": " + why);
       }
       case Verb::ExpectSave: return expectSave(a);
+      case Verb::ExpectText: return expectText(a);
       case Verb::ExpectWeb: return expectWeb(a);
       case Verb::ExpectNoWeb: {
         const auto pages = shownPages();
@@ -530,6 +625,12 @@ class Runner {
     }
     const std::string verb = a.verb == Verb::WaitScene ? "wait-scene " : "wait-for ";
     return fail(a, verb + a.text + ": not within " + std::to_string(a.frames) + " frames: " + why);
+  }
+
+  // The condition of a `repeat … until`.
+  bool until(const Action& a, std::string& why) {
+    if (a.verb == Verb::UntilFor || a.verb == Verb::UntilForFinal) return reach(a.text, why).has_value();
+    return sceneIs(a.text, why);
   }
 
   bool sceneIs(const std::string& cls, std::string& why) const {
@@ -600,6 +701,16 @@ class Runner {
     session_.press(*p);
     session_.release(*p);
     return 0;
+  }
+
+  int expectText(const Action& a) {
+    std::string why;
+    const pf::DisplayObjectPtr obj = element(a.text, why);
+    if (!obj) return fail(a, "expect-text " + a.text + ": " + why);
+    const auto field = std::dynamic_pointer_cast<pf::TextField>(obj);
+    if (!field) return fail(a, "expect-text " + a.text + ": not a text field");
+    if (field->text().find(a.value) != std::string::npos) return 0;
+    return fail(a, "expect-text " + a.text + ": " + quoted(std::string_view(a.value)) + " is not in " + quoted(std::string_view(field->text())));
   }
 
   int snap(const Action& a) {
@@ -727,10 +838,11 @@ class Runner {
 
 }  // namespace
 
-std::optional<Script> parse(const std::string& file, const std::string& text, std::string& error) {
+std::optional<Script> parse(const std::string& file, const std::string& text, std::string& error,
+                            const Values& values) {
   Script s;
   s.file = file;
-  Parser parser(s);
+  Parser parser(s, values);
   std::istringstream in(text);
   std::string line;
   int lineNo = 0;

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -20,7 +21,10 @@ enum class Verb {
   Tap, TapPath, Press, Move, Release,
   Clock, Suspend, Resume, Quit, Restart,
   Snap, Save,
-  ExpectScene, ExpectSave, ExpectWeb, ExpectNoWeb, ExpectBrowser, MarkMemory, ExpectMemory,
+  // A `repeat … until`: before a pass, the rest of the loop is skipped once its condition holds
+  // (`amount` actions); after the last pass the condition must hold.
+  UntilFor, UntilScene, UntilForFinal, UntilSceneFinal,
+  ExpectScene, ExpectSave, ExpectText, ExpectWeb, ExpectNoWeb, ExpectBrowser, MarkMemory, ExpectMemory,
 };
 
 struct Action {
@@ -29,8 +33,9 @@ struct Action {
   Verb verb = Verb::Quit;
   int64_t frames = 0;          // at: the frame; wait: the count; wait-scene, wait-for: the limit
   double x = 0, y = 0;         // stage point
-  int64_t amount = 0;          // clock: milliseconds; expect-memory: KiB
+  int64_t amount = 0;          // clock: milliseconds; expect-memory: KiB; until: actions to skip
   std::string text;            // path, file, class, key or address part
+  std::string value;           // expect-text: the text looked for
   pf::Value expected;          // expect-save
 };
 
@@ -41,8 +46,13 @@ struct Script {
   std::vector<Action> actions;  // repeats and sweeps unrolled
 };
 
-// Reads a whole script. On a malformed line: nothing, and `error` is "FILE:LINE: reason".
-std::optional<Script> parse(const std::string& file, const std::string& text, std::string& error);
+// The values a script's `${NAME}` stand for (given by `--set NAME=VALUE`).
+using Values = std::map<std::string, std::string>;
+
+// Reads a whole script, each `${NAME}` replaced by its value. On a malformed line (or a name
+// without a value): nothing, and `error` is "FILE:LINE: reason".
+std::optional<Script> parse(const std::string& file, const std::string& text, std::string& error,
+                            const Values& values = {});
 
 // Where a run stands when it goes on in another process (after `restart`).
 struct Resume {

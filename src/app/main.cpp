@@ -43,6 +43,7 @@ struct Options {
   bool framesGiven = false;
   bool untilTitle = false;  // headless: stop once the title has started and been drawn
   std::string script;       // run this script instead of a number of frames
+  script::Values values;    // what the script's ${NAME} stand for
   std::string saveDir;      // where the save files live (headless default: a fresh folder)
   std::string appService;   // the app-service program, for scripts that use it
   int windowWidth = 0, windowHeight = 0;
@@ -52,8 +53,10 @@ struct Options {
 int usage() {
   std::cerr << "usage: roommate [--demo | --preview] [--save-dir DIR]\n"
                "       roommate --headless-png OUT [--frames N] [--until-title] [--demo | --preview] [--save-dir DIR]\n"
-               "       roommate --headless-png OUT --script FILE [--preview] [--save-dir DIR] [--app-service PROGRAM]\n"
-               "       roommate --window-png OUT --script FILE [--preview] [--window-size WxH] [--save-dir DIR] [--app-service PROGRAM]\n"
+               "       roommate --headless-png OUT --script FILE [--set NAME=VALUE ...] [--preview] [--save-dir DIR]\n"
+               "                [--app-service PROGRAM]\n"
+               "       roommate --window-png OUT --script FILE [--set NAME=VALUE ...] [--preview] [--window-size WxH]\n"
+               "                [--save-dir DIR] [--app-service PROGRAM]\n"
                "  with no options: opens the game window\n"
                "  --demo: the display demo instead of the game\n"
                "  --preview: starts the game into the preview scene (tunes, effects, answer texts) instead of the title\n"
@@ -62,6 +65,7 @@ int usage() {
                "    or as the script FILE says (see tests/scenarios/README.md)\n"
                "  --window-png OUT: the script in the game window (drawn every frame, its input as window\n"
                "    events), the same exact clocks; the window's last frame goes to OUT\n"
+               "  --set NAME=VALUE: what ${NAME} stands for in the script\n"
                "  --app-service PROGRAM: the roommate_appservice program, started for scripts that use it\n"
                "  --save-dir DIR: keeps the save files in DIR (headless runs default to a fresh folder)\n";
   return 2;
@@ -92,6 +96,11 @@ std::optional<Options> parse(int argc, char** argv) {
       o.saveDir = argv[++i];
     } else if (arg == "--script" && value) {
       o.script = argv[++i];
+    } else if (arg == "--set" && value) {
+      const std::string_view set = argv[++i];
+      const std::size_t eq = set.find('=');
+      if (eq == 0 || eq == std::string_view::npos) return std::nullopt;
+      o.values[std::string(set.substr(0, eq))] = std::string(set.substr(eq + 1));
     } else if (arg == "--app-service" && value) {
       o.appService = argv[++i];
     } else if (arg == "--window-size" && value) {
@@ -115,7 +124,9 @@ std::optional<Options> parse(int argc, char** argv) {
   if (!o.script.empty() && o.png.empty() && o.windowPng.empty()) return std::nullopt;
   if (o.script.empty() && !o.windowPng.empty()) return std::nullopt;
   if (!o.script.empty() && (headlessOnly || o.demo)) return std::nullopt;
-  if (o.script.empty() && (!o.appService.empty() || o.windowWidth || !o.continued.empty())) return std::nullopt;
+  if (o.script.empty() && (!o.appService.empty() || o.windowWidth || !o.continued.empty() || !o.values.empty())) {
+    return std::nullopt;
+  }
   if (o.demo && o.preview) return std::nullopt;
   return o;
 }
@@ -177,6 +188,7 @@ int restartProgram(char** argv, const Options& o, const std::string& saveDir, bo
                                 saveDir, "--continue-script", state};
   if (!o.appService.empty()) args.insert(args.end(), {"--app-service", o.appService});
   if (o.preview) args.push_back("--preview");
+  for (const auto& [name, value] : o.values) args.insert(args.end(), {"--set", name + "=" + value});
   if (o.windowWidth) {
     args.insert(args.end(), {"--window-size", std::to_string(o.windowWidth) + "x" + std::to_string(o.windowHeight)});
   }
@@ -199,7 +211,7 @@ int scriptRun(char** argv, const Options& o) {
   std::ostringstream text;
   text << in.rdbuf();
   std::string error;
-  const std::optional<script::Script> s = script::parse(o.script, text.str(), error);
+  const std::optional<script::Script> s = script::parse(o.script, text.str(), error, o.values);
   if (!s) {
     std::cerr << "roommate: " << error << "\n";
     return 2;

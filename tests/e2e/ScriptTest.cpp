@@ -15,6 +15,7 @@
 #include "platform/Runtime.h"
 #include "platform/Shape.h"
 #include "platform/Stage.h"
+#include "platform/TextField.h"
 #include "platform/WebView.h"
 
 namespace {
@@ -100,6 +101,36 @@ TEST_F(Scripted, TapByPathReachesOnlyADrawnTouchableElement) {
   }
 }
 
+// A text field's text holds the expected text, or the run fails naming both.
+TEST_F(Scripted, ExpectTextReadsTheFieldAtThePath) {
+  session = std::make_unique<SteppedSession>(SteppedSession::Options{});
+  ASSERT_EQ(run("at 24\n").first, 0);
+  auto scene = std::dynamic_pointer_cast<pf::Sprite>(session->main()->sceneController->getStartScene()->sceneObject());
+  ASSERT_TRUE(scene);
+  auto field = pf::make<pf::TextField>(200, 40);
+  field->setName("line_txt");
+  field->setText("はじめまして、ヤマダ ミナミです。");
+  scene->addChild(field);
+  scene->addChild(box("menu", {0, 0, 10, 10}));
+  struct Case {
+    const char* text;
+    int status;
+    const char* message;
+  } cases[] = {
+      {"expect-text line_txt ヤマダ ミナミ\n", 0, ""},
+      {"expect-text line_txt ニシノ\n", 1,
+       "t.script:1: frame 24: expect-text line_txt: 'ニシノ' is not in 'はじめまして、ヤマダ ミナミです。'"},
+      {"expect-text menu ヤマダ\n", 1, "expect-text menu: not a text field"},
+      {"expect-text no_txt ヤマダ\n", 1, "expect-text no_txt: no such element in TitleScene"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    const auto [status, err] = run(c.text);
+    EXPECT_EQ(status, c.status);
+    EXPECT_NE(err.find(c.message), std::string::npos) << err;
+  }
+}
+
 // Malformed scripts name the line and the fault; a well-formed one among them (no error) parses.
 TEST(ScriptParse, MalformedScriptsNameTheLineAndTheFault) {
   struct Case {
@@ -109,7 +140,13 @@ TEST(ScriptParse, MalformedScriptsNameTheLineAndTheFault) {
       {"repeat 3\ntap 1 1\n", "t.script:1: repeat without end"},
       {"wait 1\nend\n", "t.script:2: end without repeat"},
       {"repeat 2\nat 5\nend\n", "t.script:2: at cannot stand in a repeat"},
-      {"repeat 0\nend\n", "t.script:1: '0' is not a number of times from 1"},
+      {"repeat 0\ntap 1 1\nend\n", nullptr},
+      {"repeat 0 until-scene GameScene\nend\n", "t.script:1: '0' is not a number of times from 1"},
+      {"repeat 3 until GameScene\nend\n", "t.script:1: usage: repeat TIMES | repeat MAX until-for PATH"},
+      {"repeat 3 until-for a..b\nend\n", "t.script:1: 'a..b' is not a dotted path"},
+      {"expect-text title_txt\n", "t.script:1: usage: expect-text PATH TEXT"},
+      {"wait 1\ntap ${button}\n", "t.script:2: no value for ${button} (give it with --set button=VALUE)"},
+      {"tap ${button\n", "t.script:1: ${ without }"},
       {"repeat 2\nwait 3\nend\nat 5\n", "t.script:4: at 5 is before frame 6"},
       {"repeat 100000\nrepeat 100\ntap 1 1\nend\nend\n", "t.script:5: the repeat of line 1 makes more than 1000000 actions"},
       {"quit\nrepeat 2\nsave a.json\nend\ntap 1 1\n", "t.script:5: only save, expect-save and restart can follow quit (line 1)"},
@@ -179,6 +216,33 @@ TEST(ScriptParse, RepeatsAndSweepsUnroll) {
   EXPECT_EQ(s->actions[8].line, 8);
 }
 
+// A repeat until a condition: each pass led by its check, which on success skips the passes
+// left and the last check; the last check fails the run. ${NAME} stands for its value anywhere
+// on a line, JSON values included.
+TEST(ScriptParse, RepeatsUntilAConditionAndValuesUnroll) {
+  std::string error;
+  const auto s = script::parse("t.script",
+                               "repeat 3 until-scene ${scene}\n  tap ${x} 2\n  wait 1\nend\n"
+                               "expect-save ikeName [null, \"${name}\"]\nexpect-text a.b ${name} ${name}\n",
+                               error, {{"scene", "GameScene"}, {"x", "7"}, {"name", "ヤマダ"}});
+  ASSERT_TRUE(s) << error;
+  using V = script::Verb;
+  const V want[] = {V::UntilScene, V::Tap, V::Wait, V::UntilScene, V::Tap,        V::Wait,
+                    V::UntilScene, V::Tap, V::Wait, V::UntilSceneFinal, V::ExpectSave, V::ExpectText};
+  ASSERT_EQ(s->actions.size(), std::size(want));
+  for (std::size_t i = 0; i < std::size(want); ++i) EXPECT_EQ(s->actions[i].verb, want[i]) << i;
+  // From each check to the last check, then past it.
+  EXPECT_EQ(s->actions[0].amount, 9);
+  EXPECT_EQ(s->actions[3].amount, 6);
+  EXPECT_EQ(s->actions[6].amount, 3);
+  EXPECT_EQ(s->actions[0].text, "GameScene");
+  EXPECT_EQ(s->actions[9].frames, 3);
+  EXPECT_EQ(s->actions[1].x, 7);
+  EXPECT_EQ(s->actions[4].pass, "2 of at most 3");
+  EXPECT_EQ(s->actions[10].expected, pf::Value::list({pf::Value(), pf::Value("ヤマダ")}));
+  EXPECT_EQ(s->actions[11].value, "ヤマダ ヤマダ");
+}
+
 // The waits on a condition, the faults that fail a run whatever the script says next, and the
 // checks of web pages, the browser and memory, on the real game.
 TEST_F(Scripted, ConditionsFaultsAndChecks) {
@@ -210,6 +274,13 @@ TEST_F(Scripted, ConditionsFaultsAndChecks) {
       {"each address is seen once", "uses browser\nwait 1\nexpect-browser shop.example\nexpect-browser shop.example\n",
        [] { pf::runtime().post([] { pf::openUrl("https://shop.example/a"); }); }, 1,
        "t.script:4: frame 1: expect-browser shop.example: nothing was opened in the browser"},
+      {"repeat until the title, stopping once it is there", "repeat 50 until-scene TitleScene\n  wait 10\nend\nexpect-scene TitleScene\n",
+       nullptr, 0, ""},
+      {"repeat until a scene that does not come", "repeat 3 until-scene GameScene\n  wait 10\nend\n", nullptr, 1,
+       "t.script:1: frame 30: repeat until-scene GameScene: not after 3 passes: the live scene is TitleScene"},
+      {"repeat until the start button, then tapped", "repeat 40 until-for op_movie._dialogBox.hazimekara_btn\n  wait 5\nend\n"
+                                                  "tap op_movie._dialogBox.hazimekara_btn\nwait-scene NameScene 200\n",
+       nullptr, 0, ""},
       {"memory without a mark", "expect-memory 100\n", nullptr, 1, "expect-memory: no mark-memory before it"},
       {"memory with a mark", "mark-memory\nwait 5\nexpect-memory 100000\n", nullptr, 0, ""},
   };

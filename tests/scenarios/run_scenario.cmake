@@ -3,7 +3,10 @@
 # the sheet of the run's snapshots.
 #   -DROOMMATE=binary -DSAVE_TOOL=roommate-save -DAPP_SERVICE=roommate_appservice
 #   -DSHEET_TOOL=contact_sheet -DSCRIPT=file -DWORK=folder
-#   [-DWINDOW=WxH] [-DEXPECT_EXIT=0] [-DEXPECT_STDERR=regex]
+#   [-DWINDOW=WxH] [-DEXPECT_EXIT=0] [-DEXPECT_STDERR=regex] [-DVALUES=NAME=VALUE|NAME=VALUE...]
+#
+# VALUES (a case of NAME.cases) go to the script as --set NAME=VALUE, and each ${NAME} of the
+# starting save is replaced by its value before the save is written.
 #
 # Beside the script NAME.script: NAME.save.json, the starting save; NAME.stderr, the lines
 # stderr may hold: every line must match one of its patterns (one regular expression a line,
@@ -29,6 +32,26 @@ endif()
 file(REMOVE_RECURSE "${WORK}")
 file(MAKE_DIRECTORY "${WORK}/save")
 
+set(sets)
+if(VALUES)
+  string(REPLACE "|" ";" values "${VALUES}")
+  if(SAVE_JSON)
+    file(READ "${SAVE_JSON}" save_text)
+  endif()
+  foreach(value IN LISTS values)
+    list(APPEND sets --set "${value}")
+    string(REGEX REPLACE "=.*" "" key "${value}")
+    string(REGEX REPLACE "^[^=]*=" "" text "${value}")
+    if(SAVE_JSON)
+      string(REPLACE "\${${key}}" "${text}" save_text "${save_text}")
+    endif()
+  endforeach()
+  if(SAVE_JSON)
+    set(SAVE_JSON "${WORK}/start.save.json")
+    file(WRITE "${SAVE_JSON}" "${save_text}")
+  endif()
+endif()
+
 if(SAVE_JSON)
   execute_process(COMMAND "${SAVE_TOOL}" write "${WORK}/save" "${SAVE_JSON}"
     RESULT_VARIABLE rc ERROR_VARIABLE err)
@@ -42,7 +65,7 @@ if(WINDOW)
 else()
   set(output --headless-png "${WORK}/last.png")
 endif()
-execute_process(COMMAND "${ROOMMATE}" ${output} --script "${SCRIPT}" --save-dir "${WORK}/save"
+execute_process(COMMAND "${ROOMMATE}" ${output} --script "${SCRIPT}" ${sets} --save-dir "${WORK}/save"
     --app-service "${APP_SERVICE}"
   WORKING_DIRECTORY "${WORK}"
   RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
