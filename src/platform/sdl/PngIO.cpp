@@ -14,11 +14,41 @@
 #include <vector>
 
 #include "platform/Bitmap.h"
+#include "platform/LoadedLibrary.h"
 #include "platform/sdl/PngWrite.h"
 
 namespace pf {
 
 namespace {
+
+// SDL_image, opened when a picture is first decoded from a file or a page: it and the codec
+// libraries behind it (JPEG, TIFF, WebP and theirs: some ten shared libraries) would otherwise
+// be loaded at every start, which shows none. The functions used, by name.
+struct ImageLibrary {
+  decltype(&::IMG_Load) Load = nullptr;
+  decltype(&::IMG_isPNG) isPNG = nullptr;
+  decltype(&::IMG_isJPG) isJPG = nullptr;
+  decltype(&::IMG_isGIF) isGIF = nullptr;
+  decltype(&::IMG_LoadPNG_RW) LoadPNG_RW = nullptr;
+  decltype(&::IMG_LoadJPG_RW) LoadJPG_RW = nullptr;
+  decltype(&::IMG_LoadGIF_RW) LoadGIF_RW = nullptr;
+};
+
+// The library, loaded once; null, with the reason on stderr, when it cannot be.
+const ImageLibrary* imageLibrary() {
+  static const ImageLibrary* loaded = loadLibrary<ImageLibrary>(
+      ROOMMATE_IMAGE_LIBRARY, {"image", "SDL_image", "pictures from files and pages are not shown"},
+      [](ImageLibrary& lib, auto& find) {
+        find(lib.Load, "IMG_Load");
+        find(lib.isPNG, "IMG_isPNG");
+        find(lib.isJPG, "IMG_isJPG");
+        find(lib.isGIF, "IMG_isGIF");
+        find(lib.LoadPNG_RW, "IMG_LoadPNG_RW");
+        find(lib.LoadJPG_RW, "IMG_LoadJPG_RW");
+        find(lib.LoadGIF_RW, "IMG_LoadGIF_RW");
+      });
+  return loaded;
+}
 
 // The surface as straight RGBA pixels; frees it. Null (and why on stderr) when it cannot be
 // converted.
@@ -68,9 +98,14 @@ std::optional<std::pair<int64_t, int64_t>> claimedSize(const uint8_t* p, std::si
 }  // namespace
 
 BitmapDataPtr BitmapData::loadPng(const std::string& path) {
-  SDL_Surface* loaded = IMG_Load(path.c_str());
+  const ImageLibrary* img = imageLibrary();
+  if (!img) {
+    std::cerr << "image: cannot read " << path << ": no SDL_image\n";
+    return nullptr;
+  }
+  SDL_Surface* loaded = img->Load(path.c_str());
   if (!loaded) {
-    std::cerr << "image: cannot read " << path << ": " << IMG_GetError() << "\n";
+    std::cerr << "image: cannot read " << path << ": " << SDL_GetError() << "\n";
     return nullptr;
   }
   return fromSurface(loaded, path);
@@ -83,16 +118,18 @@ BitmapDataPtr BitmapData::decodeImage(const void* bytes, std::size_t size) {
   if (!claimed || claimed->first <= 0 || claimed->second <= 0 || claimed->first > kMaxSide || claimed->second > kMaxSide) {
     return nullptr;
   }
+  const ImageLibrary* img = imageLibrary();
+  if (!img) return nullptr;
   SDL_RWops* rw = SDL_RWFromConstMem(bytes, static_cast<int>(size));
   if (!rw) return nullptr;
   // Only the formats pages use; the typed loaders read the first frame of a GIF.
   SDL_Surface* loaded = nullptr;
-  if (IMG_isPNG(rw)) {
-    loaded = IMG_LoadPNG_RW(rw);
-  } else if (IMG_isJPG(rw)) {
-    loaded = IMG_LoadJPG_RW(rw);
-  } else if (IMG_isGIF(rw)) {
-    loaded = IMG_LoadGIF_RW(rw);
+  if (img->isPNG(rw)) {
+    loaded = img->LoadPNG_RW(rw);
+  } else if (img->isJPG(rw)) {
+    loaded = img->LoadJPG_RW(rw);
+  } else if (img->isGIF(rw)) {
+    loaded = img->LoadGIF_RW(rw);
   }
   SDL_RWclose(rw);
   if (!loaded) return nullptr;
