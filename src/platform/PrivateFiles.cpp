@@ -47,6 +47,9 @@ PrivateFiles::PrivateFiles(std::filesystem::path directory, Deliver deliver)
   std::error_code ec;
   std::filesystem::create_directories(dir_, ec);
   if (ec) std::cerr << "private files: cannot create " << dir_.string() << ": " << ec.message() << '\n';
+  // Started now, before the program's start-up has other threads open shared libraries: a
+  // thread started meanwhile would wait for that to finish.
+  worker_ = std::thread([this] { work(); });
 }
 
 PrivateFiles::~PrivateFiles() {
@@ -185,7 +188,6 @@ void PrivateFiles::writeAsync(std::string name, std::vector<std::uint8_t> bytes,
   {
     std::lock_guard lock(mutex_);
     jobs_.push_back({std::move(name), std::move(bytes), std::move(done)});
-    if (!worker_.joinable()) worker_ = std::thread([this] { work(); });
   }
   wake_.notify_one();
 }
@@ -198,27 +200,36 @@ PrivateFiles::WriteResult PrivateFiles::writeNow(std::string_view name, std::spa
 
 void PrivateFiles::waitIdle() {
   std::unique_lock lock(mutex_);
+  // The caller waits anyway, so it writes the files the worker has not begun itself, in
+  // order, rather than wait for the worker to be scheduled (which a busy machine delays).
+  while (!jobs_.empty() && !busy_) runFirstJob(lock);
   idle_.wait(lock, [this] { return jobs_.empty() && !busy_; });
+}
+
+void PrivateFiles::runFirstJob(std::unique_lock<std::mutex>& lock) {
+  Job job = std::move(jobs_.front());
+  jobs_.pop_front();
+  busy_ = true;
+  lock.unlock();
+
+  WriteResult result = writeFile(job.name, job.bytes);
+  if (job.done && deliver_) {
+    deliver_([done = std::move(job.done), result = std::move(result)] { done(result); });
+  }
+
+  lock.lock();
+  busy_ = false;
+  if (jobs_.empty()) idle_.notify_all();
+  wake_.notify_all();
 }
 
 void PrivateFiles::work() {
   std::unique_lock lock(mutex_);
   for (;;) {
-    wake_.wait(lock, [this] { return stopping_ || !jobs_.empty(); });
+    // One writer at a time: the worker also waits while a waiting caller writes.
+    wake_.wait(lock, [this] { return !busy_ && (stopping_ || !jobs_.empty()); });
     if (jobs_.empty()) return;  // stopping, nothing left
-    Job job = std::move(jobs_.front());
-    jobs_.pop_front();
-    busy_ = true;
-    lock.unlock();
-
-    WriteResult result = writeFile(job.name, job.bytes);
-    if (job.done && deliver_) {
-      deliver_([done = std::move(job.done), result = std::move(result)] { done(result); });
-    }
-
-    lock.lock();
-    busy_ = false;
-    if (jobs_.empty()) idle_.notify_all();
+    runFirstJob(lock);
   }
 }
 

@@ -89,6 +89,8 @@ class PrivateFiles {
   WriteResult writeFile(std::string_view name, std::span<const std::uint8_t> bytes) const;
   // Makes the folder's last renames and removals durable.
   WriteResult syncFolder(const std::filesystem::path& about) const;
+  // Writes the first queued file on the calling thread; `lock` holds `mutex_` before and after.
+  void runFirstJob(std::unique_lock<std::mutex>& lock);
   void work();
 
   std::filesystem::path dir_;

@@ -19,6 +19,7 @@
 #include <unistd.h>
 
 #include "platform/PackageFiles.h"
+#include "platform/Runtime.h"
 
 namespace pf {
 
@@ -362,15 +363,20 @@ class SoundLibrary::Worker {
     wake_.notify_all();
     if (thread_.joinable()) thread_.join();
   }
+  // Queues the source; the thread runs once start() has been called.
   void add(SoundSourcePtr source) {
     {
       std::lock_guard<std::mutex> lock(mutex_);
       queue_.push_back(std::move(source));
-      if (!thread_.joinable()) thread_ = std::thread([this] { run(); });
     }
     wake_.notify_all();
   }
+  void start() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (!thread_.joinable()) thread_ = std::thread([this] { run(); });
+  }
   void await() {
+    start();
     std::unique_lock<std::mutex> lock(mutex_);
     done_.wait(lock, [&] { return queue_.empty() && !busy_; });
   }
@@ -546,7 +552,12 @@ bool SoundLibrary::made(std::string_view symbol) const {
 void SoundLibrary::prepare(std::string_view symbol) const {
   SoundSourcePtr s = source(symbol);
   if (!s || s->made()) return;
-  if (!worker_) worker_ = std::make_unique<Worker>();
+  if (!worker_) {
+    worker_ = std::make_shared<Worker>();
+    runtime().post([w = std::weak_ptr<Worker>(worker_)] {
+      if (auto worker = w.lock()) worker->start();
+    });
+  }
   worker_->add(std::move(s));
 }
 

@@ -50,7 +50,10 @@ class SoundLibrary {
   SoundDataPtr data(std::string_view symbol) const;
   // A sound object of the symbol (sharing the library's data, made when it first plays), or null.
   std::shared_ptr<Sound> createSound(std::string_view symbol) const;
-  // Has the symbol's sound made on the worker thread, ahead of its first use.
+  // Has the symbol's sound made on the worker thread, ahead of its first use. The thread
+  // starts between frames (from the runtime's queue), or at awaitPrepared(), whichever comes
+  // first: a thread started while another thread opens a shared library (the network worker
+  // at start-up) would wait for that to finish.
   void prepare(std::string_view symbol) const;
   // Whether the symbol's samples exist yet.
   bool made(std::string_view symbol) const;
@@ -68,7 +71,7 @@ class SoundLibrary {
   std::vector<std::string> order_;
   std::vector<std::string> errors_;
   std::shared_ptr<std::atomic<int>> made_ = std::make_shared<std::atomic<int>>(0);
-  mutable std::unique_ptr<Worker> worker_;  // started by the first prepare()
+  mutable std::shared_ptr<Worker> worker_;  // made by the first prepare()
 };
 
 }  // namespace pf
