@@ -17,6 +17,7 @@
 #include "platform/Runtime.h"
 #include "platform/Stage.h"
 #include "platform/TempDir.h"
+#include "platform/URLLoader.h"
 #include "services/VideoRewards.h"
 
 // The program's platform and application object: the runtime with an injected clock stepped a
@@ -50,9 +51,13 @@ class HeadlessProgram {
     pf::lifeCycle().resetForTest();
     pf::runtime().resetForTest();
   }
+  // Each frame first takes in the replies to the requests sent so far (waiting up to 200 ms,
+  // as the headless program does), so what a run sees of the network does not depend on how
+  // fast the network worker is.
   void frames(int n) {
     for (int i = 0; i < n; ++i) {
       clock->advance(41);
+      pf::waitForReplies(200);
       pf::runtime().dispatchPending();
       pf::runtime().step();
     }
