@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <iostream>
 #include <unordered_set>
 
@@ -20,12 +21,13 @@ std::string lower(std::string_view s) {
   return r;
 }
 
-// Files of fonts whose family is exactly `family`, regular styles first.
-std::optional<std::string> listFamily(const std::string& family) {
+// Files of fonts of `config` (null: fontconfig's current one) whose family is exactly `family`,
+// regular styles first.
+std::optional<std::string> listFamily(FcConfig* config, const std::string& family) {
   FcPattern* pattern = FcPatternCreate();
   FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
   FcObjectSet* objects = FcObjectSetBuild(FC_FILE, FC_FAMILY, FC_STYLE, nullptr);
-  FcFontSet* set = FcFontList(nullptr, pattern, objects);
+  FcFontSet* set = FcFontList(config, pattern, objects);
   std::optional<std::string> best;
   bool bestRegular = false;
   if (set) {
@@ -47,12 +49,49 @@ std::optional<std::string> listFamily(const std::string& family) {
   return best;
 }
 
+// The font folders and caches of fontconfig's standard configuration (fonts.conf), without the
+// some fifty files of rules it includes: listing a family's files uses none of them, and reading
+// them costs milliseconds at every start. Null when the user points fontconfig at a
+// configuration of their own, or when this one cannot be built.
+FcConfig* standardFolders() {
+  for (const char* own : {"FONTCONFIG_FILE", "FONTCONFIG_PATH", "FONTCONFIG_SYSROOT"}) {
+    if (std::getenv(own)) return nullptr;
+  }
+  static constexpr const char* kFolders =
+      "<fontconfig>"
+      "<dir>/usr/share/fonts</dir><dir>/usr/local/share/fonts</dir><dir prefix=\"xdg\">fonts</dir><dir>~/.fonts</dir>"
+      "<cachedir>/var/cache/fontconfig</cachedir><cachedir prefix=\"xdg\">fontconfig</cachedir>"
+      "<cachedir>~/.fontconfig</cachedir>"
+      "</fontconfig>";
+  FcConfig* config = FcConfigCreate();
+  if (!config) return nullptr;
+  if (!FcConfigParseAndLoadFromMemory(config, reinterpret_cast<const FcChar8*>(kFolders), FcFalse) ||
+      !FcConfigBuildFonts(config)) {
+    FcConfigDestroy(config);
+    return nullptr;
+  }
+  return config;
+}
+
 }  // namespace
 
 std::optional<FontFace> findFontFace(const std::vector<std::string>& families, std::string_view package) {
+  // The standard folders first; a family not found there is looked for with the system's
+  // whole configuration, which may name more folders.
+  if (FcConfig* folders = standardFolders()) {
+    std::optional<FontFace> face;
+    for (const auto& family : families) {
+      if (auto file = listFamily(folders, family)) {
+        face = FontFace{family, *file};
+        break;
+      }
+    }
+    FcConfigDestroy(folders);
+    if (face) return face;
+  }
   if (FcInit()) {
     for (const auto& family : families) {
-      if (auto file = listFamily(family)) return FontFace{family, *file};
+      if (auto file = listFamily(nullptr, family)) return FontFace{family, *file};
     }
   }
   std::string names;

@@ -1,5 +1,6 @@
 #include <gmock/gmock.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -277,6 +278,19 @@ TEST_F(TextFields, AFieldIsAPointerTargetOverItsWholeBox) {
   stage().addChild(holder);
   EXPECT_EQ(stage().hitTarget(190, 50).get(), f.get());  // past the text, inside the box
   EXPECT_EQ(stage().hitTarget(215, 50).get(), &stage());
+}
+
+// The font's file comes from fontconfig's standard folders without reading the system's rules;
+// pointing fontconfig at a configuration file makes the lookup read that whole configuration.
+// Both give the same file.
+TEST(Fonts, TheStandardFoldersGiveTheFileOfTheWholeConfiguration) {
+  const auto quick = findFontFace({std::string(Fonts::kFamily)}, Fonts::kPackage);
+  ASSERT_TRUE(quick);
+  ::setenv("FONTCONFIG_FILE", "/etc/fonts/fonts.conf", 1);
+  const auto whole = findFontFace({std::string(Fonts::kFamily)}, Fonts::kPackage);
+  ::unsetenv("FONTCONFIG_FILE");
+  ASSERT_TRUE(whole);
+  EXPECT_EQ(quick->path, whole->path);
 }
 
 TEST(Fonts, AMissingFontNamesItsPackage) {
