@@ -6,7 +6,8 @@
 #   [-DWINDOW=WxH] [-DEXPECT_EXIT=0] [-DEXPECT_STDERR=regex] [-DVALUES=NAME=VALUE|NAME=VALUE...]
 #
 # VALUES (a case of NAME.cases) go to the script as --set NAME=VALUE, and each ${NAME} of the
-# starting save is replaced by its value before the save is written.
+# starting save is replaced by its value before the save is written; save=FILE names the
+# starting save in the script's folder instead of NAME.save.json.
 #
 # Beside the script NAME.script: NAME.save.json, the starting save; NAME.stderr, the lines
 # stderr may hold: every line must match one of its patterns (one regular expression a line,
@@ -35,6 +36,16 @@ file(MAKE_DIRECTORY "${WORK}/save")
 set(sets)
 if(VALUES)
   string(REPLACE "|" ";" values "${VALUES}")
+  # A case may start from another save of the script's folder: save=FILE.save.json.
+  foreach(value IN LISTS values)
+    if(value MATCHES "^save=(.+)$")
+      get_filename_component(folder "${SCRIPT}" DIRECTORY)
+      set(SAVE_JSON "${folder}/${CMAKE_MATCH_1}")
+      if(NOT EXISTS "${SAVE_JSON}")
+        message(FATAL_ERROR "the case's starting save ${SAVE_JSON} does not exist")
+      endif()
+    endif()
+  endforeach()
   if(SAVE_JSON)
     file(READ "${SAVE_JSON}" save_text)
   endif()
