@@ -153,17 +153,17 @@ TEST_F(MoodTest, TwentyHeartsFlyAtMostAndFiveSparklesAreReusedOnceFinished) {
   // Every heart flying, every sparkle playing: a tap sends nothing.
   std::vector<std::pair<double, double>> places;
   for (const auto& s : room().touchHosiArray) places.emplace_back(s->x(), s->y());
-  stage().pointerDown(80, 880);
-  stage().pointerUp(80, 880);
+  stage().pointerDown(80, 780);
+  stage().pointerUp(80, 780);
   EXPECT_EQ(room().kigenHeart.size(), 20u);
   for (std::size_t i = 0; i < 5; ++i) EXPECT_EQ(room().touchHosiArray[i]->x(), places[i].first);
   // A finished sparkle (on 29) is moved to the touch point and plays from 2.
   pf::MovieClip& finished = *room().touchHosiArray[3];
   finished.gotoAndStop(29);
-  stage().pointerDown(90, 890);
-  stage().pointerUp(90, 890);
+  stage().pointerDown(90, 790);
+  stage().pointerUp(90, 790);
   EXPECT_EQ(finished.x(), 90);
-  EXPECT_EQ(finished.y(), 890);
+  EXPECT_EQ(finished.y(), 790);
   EXPECT_EQ(finished.currentFrame(), 2);
   EXPECT_FALSE(finished.mouseEnabled());
   // The hearts land one tap each; an idle one is sent again from the face at full size, on top,
