@@ -47,7 +47,7 @@ class BitmapData {
   // Identity of this bitmap for texture caches (never reused during a run).
   uint64_t id() const { return id_; }
 
-  // PNG files (read through SDL_image, written through libpng). Load gives nothing and writes the
+  // PNG files (read through SDL_image, written with zlib). Load gives nothing and writes the
   // reason to stderr on failure.
   static std::shared_ptr<BitmapData> loadPng(const std::string& path);
   // A PNG, JPEG or GIF (its first frame) from memory; null when the bytes are none of them.

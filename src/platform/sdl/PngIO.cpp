@@ -1,15 +1,21 @@
 #include <SDL.h>
 #include <SDL_image.h>
-#include <png.h>
+#include <zlib.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
-#include <csetjmp>
+#include <condition_variable>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <iostream>
+#include <memory>
+#include <mutex>
 #include <optional>
+#include <system_error>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -162,51 +168,147 @@ Rows rowsOf(const BitmapData& b) {
   return {b.rgba(), b.width(), b.height(), static_cast<std::size_t>(b.width()) * 4, sdl::PixelOrder::Rgba};
 }
 
-// Writes the picture through libpng at its fastest compression with one filter for every row
-// (the row above): the placeholder screens are large flat areas, which that keeps small, and a
-// shot is written in a few milliseconds rather than tens. `output` points libpng at the target.
-bool writePng(const Rows& r, void (*output)(png_structp, void*), void* target) {
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  png_infop info = png ? png_create_info_struct(png) : nullptr;
-  bool ok = png && info;
-  if (ok && setjmp(png_jmpbuf(png)) == 0) {
-    output(png, target);
-    png_set_IHDR(png, info, static_cast<png_uint_32>(r.width), static_cast<png_uint_32>(r.height), 8,
-                 PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_set_compression_level(png, 1);
-    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_UP);
-    png_write_info(png, info);
-    if (r.order == sdl::PixelOrder::Bgra) png_set_bgr(png);
-    for (int y = 0; y < r.height; ++y) {
-      png_write_row(png, const_cast<png_bytep>(r.pixels + static_cast<std::size_t>(y) * r.pitch));
+// PNG encoding. Each row is filtered with the row above (up filter; the first row as it
+// stands): the placeholder screens are large flat areas, which that keeps small. The filtered
+// rows are deflated at zlib's fastest level in strips of rows, each strip its own run of
+// deflate blocks (ended on a byte boundary with a sync flush, the last one finishing the
+// stream), so that up to kStrips threads compress at once; the strips joined are one zlib
+// stream. The caller compresses strips too and waits only for strips a helper has begun, so
+// a helper the system schedules late costs nothing.
+constexpr int kStrips = 4;
+
+struct Strip {
+  std::vector<uint8_t> deflated;
+  uLong adler = 1;  // of the strip's filtered bytes
+  uLong length = 0;
+  bool ok = false;
+};
+
+// The filtered bytes of rows [y0, y1): one filter byte and the row's RGBA bytes each.
+std::vector<uint8_t> filterRows(const Rows& r, int y0, int y1) {
+  const std::size_t rowBytes = static_cast<std::size_t>(r.width) * 4;
+  std::vector<uint8_t> out((rowBytes + 1) * static_cast<std::size_t>(y1 - y0));
+  // Byte i of an output pixel comes from byte order[i] of the pixel in memory.
+  const int bgra[4] = {2, 1, 0, 3}, rgba[4] = {0, 1, 2, 3};
+  const int* order = r.order == sdl::PixelOrder::Bgra ? bgra : rgba;
+  uint8_t* o = out.data();
+  for (int y = y0; y < y1; ++y) {
+    const uint8_t* row = r.pixels + static_cast<std::size_t>(y) * r.pitch;
+    const uint8_t* above = y > 0 ? row - r.pitch : nullptr;
+    *o++ = above ? 2 : 0;  // up, or none for the first row
+    for (std::size_t x = 0; x < rowBytes; x += 4) {
+      for (int c = 0; c < 4; ++c) {
+        const uint8_t v = row[x + static_cast<std::size_t>(order[c])];
+        *o++ = above ? static_cast<uint8_t>(v - above[x + static_cast<std::size_t>(order[c])]) : v;
+      }
     }
-    png_write_end(png, nullptr);
-  } else {
-    ok = false;
   }
-  png_destroy_write_struct(png ? &png : nullptr, info ? &info : nullptr);
-  return ok;
+  return out;
 }
 
-void toFile(png_structp png, void* file) { png_init_io(png, static_cast<std::FILE*>(file)); }
+void deflateStrip(const Rows& r, int y0, int y1, bool last, Strip& strip) {
+  std::vector<uint8_t> raw = filterRows(r, y0, y1);
+  strip.length = static_cast<uLong>(raw.size());
+  strip.adler = adler32_z(1, raw.data(), raw.size());
+  z_stream z{};
+  if (deflateInit2(&z, 1, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK) return;
+  strip.deflated.resize(deflateBound(&z, static_cast<uLong>(raw.size())) + 16);
+  z.next_in = raw.data();
+  z.avail_in = static_cast<uInt>(raw.size());
+  z.next_out = strip.deflated.data();
+  z.avail_out = static_cast<uInt>(strip.deflated.size());
+  const int rc = deflate(&z, last ? Z_FINISH : Z_SYNC_FLUSH);
+  strip.ok = last ? rc == Z_STREAM_END : (rc == Z_OK && z.avail_in == 0);
+  strip.deflated.resize(strip.deflated.size() - z.avail_out);
+  deflateEnd(&z);
+}
 
-void toMemory(png_structp png, void* bytes) {
-  png_set_write_fn(
-      png, bytes,
-      [](png_structp p, png_bytep data, png_size_t n) {
-        auto* out = static_cast<std::vector<uint8_t>*>(png_get_io_ptr(p));
-        out->insert(out->end(), data, data + n);
-      },
-      [](png_structp) {});
+// The strips handed out to whichever thread asks next; done counts the finished ones.
+struct StripWork {
+  explicit StripWork(const Rows& rows) : r(rows), strips(static_cast<std::size_t>(count(rows))) {}
+  static int count(const Rows& rows) { return std::clamp(rows.height / 64, 1, kStrips); }
+  // Takes and compresses strips until none is left.
+  void take() {
+    const int n = static_cast<int>(strips.size());
+    for (int i = next.fetch_add(1); i < n; i = next.fetch_add(1)) {
+      const int y0 = r.height * i / n, y1 = r.height * (i + 1) / n;
+      deflateStrip(r, y0, y1, i == n - 1, strips[static_cast<std::size_t>(i)]);
+      std::lock_guard<std::mutex> lock(m);
+      if (++done == n) finished.notify_all();
+    }
+  }
+  Rows r;
+  std::vector<Strip> strips;
+  std::atomic<int> next{0};
+  std::mutex m;
+  std::condition_variable finished;
+  int done = 0;
+};
+
+void put32(std::vector<uint8_t>& out, uint32_t v) {
+  for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<uint8_t>(v >> shift));
+}
+
+void putChunk(std::vector<uint8_t>& out, const char* type, const uint8_t* data, std::size_t n) {
+  put32(out, static_cast<uint32_t>(n));
+  const std::size_t start = out.size();
+  out.insert(out.end(), type, type + 4);
+  if (n) out.insert(out.end(), data, data + n);
+  put32(out, static_cast<uint32_t>(crc32_z(0, out.data() + start, n + 4)));
+}
+
+// The picture as a PNG file's bytes; empty when it cannot be encoded.
+std::vector<uint8_t> encodeRows(const Rows& r) {
+  if (r.width <= 0 || r.height <= 0) return {};
+  // Shared with helper threads, which may outlive this call when scheduled late (they then
+  // find nothing left to do).
+  const auto work = std::make_shared<StripWork>(r);
+  const int n = static_cast<int>(work->strips.size());
+  for (int i = 1; i < n; ++i) {
+    try {
+      std::thread([work] { work->take(); }).detach();
+    } catch (const std::system_error&) {
+      break;  // no thread to be had: this one compresses the rest
+    }
+  }
+  work->take();
+  {
+    std::unique_lock<std::mutex> lock(work->m);
+    work->finished.wait(lock, [&] { return work->done == n; });
+  }
+  // The zlib stream: header (deflate, 32 KiB window, fastest), the strips, the whole adler32.
+  std::vector<uint8_t> idat = {0x78, 0x01};
+  uLong adler = 1;
+  for (const Strip& s : work->strips) {
+    if (!s.ok) return {};
+    idat.insert(idat.end(), s.deflated.begin(), s.deflated.end());
+    adler = adler32_combine(adler, s.adler, static_cast<z_off_t>(s.length));
+  }
+  put32(idat, static_cast<uint32_t>(adler));
+
+  std::vector<uint8_t> out = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  std::vector<uint8_t> ihdr;
+  put32(ihdr, static_cast<uint32_t>(r.width));
+  put32(ihdr, static_cast<uint32_t>(r.height));
+  ihdr.insert(ihdr.end(), {8, 6, 0, 0, 0});  // 8 bits, RGBA, deflate, standard filters, not interlaced
+  putChunk(out, "IHDR", ihdr.data(), ihdr.size());
+  putChunk(out, "IDAT", idat.data(), idat.size());
+  putChunk(out, "IEND", nullptr, 0);
+  return out;
 }
 
 bool savePngFile(const std::string& path, const Rows& rows) {
+  const std::vector<uint8_t> bytes = encodeRows(rows);
+  if (bytes.empty()) {
+    std::cerr << "image: cannot encode " << path << "\n";
+    return false;
+  }
   std::FILE* file = std::fopen(path.c_str(), "wb");
   if (!file) {
     std::cerr << "image: cannot write " << path << ": " << std::strerror(errno) << "\n";
     return false;
   }
-  bool ok = writePng(rows, &toFile, file);
+  bool ok = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
   if (std::fclose(file) != 0) ok = false;
   if (!ok) std::cerr << "image: cannot write " << path << "\n";
   return ok;
@@ -222,8 +324,8 @@ bool sdl::writePng(const std::string& path, const uint8_t* pixels, int width, in
 }
 
 std::vector<uint8_t> encodePng(const BitmapData& picture) {
-  std::vector<uint8_t> bytes;
-  if (!writePng(rowsOf(picture), &toMemory, &bytes)) {
+  std::vector<uint8_t> bytes = encodeRows(rowsOf(picture));
+  if (bytes.empty()) {
     std::cerr << "image: cannot encode a picture as PNG\n";
     return {};
   }
