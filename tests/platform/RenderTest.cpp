@@ -463,3 +463,23 @@ TEST_F(Render, AMagnifiedFigureIsRasterisedOnlyWhereItShows) {
   EXPECT_EQ(out.pixel(512, 0), 0xFFEC407Au);
   EXPECT_EQ(out.pixel(516, 0), 0xFF203040u);
 }
+
+// Pictures of every shape decode to their pixels: one row, a single column, heights that do and
+// do not divide into the encoder's strips, alpha and colours varying from row to row.
+TEST(PngEncoding, PicturesOfEveryShapeDecodeToTheirPixels) {
+  const struct {
+    int width, height;
+  } cases[] = {{1, 1}, {5, 1}, {1, 200}, {3, 63}, {7, 64}, {9, 65}, {33, 257}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+    BitmapData picture(c.width, c.height);
+    uint8_t* p = picture.rgbaMutable();
+    for (int i = 0; i < c.width * c.height * 4; ++i) p[i] = static_cast<uint8_t>(i * 37 + i / 11);
+    const std::vector<uint8_t> png = encodePng(picture);
+    const BitmapDataPtr back = BitmapData::decodeImage(png.data(), png.size());
+    ASSERT_TRUE(back);
+    ASSERT_EQ(back->width(), c.width);
+    ASSERT_EQ(back->height(), c.height);
+    EXPECT_TRUE(std::equal(picture.rgba(), picture.rgba() + c.width * c.height * 4, back->rgba()));
+  }
+}
