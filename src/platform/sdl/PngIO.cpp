@@ -184,42 +184,59 @@ struct Strip {
   bool ok = false;
 };
 
-// The filtered bytes of rows [y0, y1): one filter byte and the row's RGBA bytes each.
-std::vector<uint8_t> filterRows(const Rows& r, int y0, int y1) {
+// Row y filtered into `out`: one filter byte and the row's RGBA bytes.
+void filterRow(const Rows& r, int y, uint8_t* out) {
   const std::size_t rowBytes = static_cast<std::size_t>(r.width) * 4;
-  std::vector<uint8_t> out((rowBytes + 1) * static_cast<std::size_t>(y1 - y0));
-  // Byte i of an output pixel comes from byte order[i] of the pixel in memory.
+  // Byte c of an output pixel comes from byte order[c] of the pixel in memory.
   const int bgra[4] = {2, 1, 0, 3}, rgba[4] = {0, 1, 2, 3};
   const int* order = r.order == sdl::PixelOrder::Bgra ? bgra : rgba;
-  uint8_t* o = out.data();
-  for (int y = y0; y < y1; ++y) {
-    const uint8_t* row = r.pixels + static_cast<std::size_t>(y) * r.pitch;
-    const uint8_t* above = y > 0 ? row - r.pitch : nullptr;
-    *o++ = above ? 2 : 0;  // up, or none for the first row
-    for (std::size_t x = 0; x < rowBytes; x += 4) {
-      for (int c = 0; c < 4; ++c) {
-        const uint8_t v = row[x + static_cast<std::size_t>(order[c])];
-        *o++ = above ? static_cast<uint8_t>(v - above[x + static_cast<std::size_t>(order[c])]) : v;
-      }
+  const uint8_t* row = r.pixels + static_cast<std::size_t>(y) * r.pitch;
+  const uint8_t* above = y > 0 ? row - r.pitch : nullptr;
+  *out++ = above ? 2 : 0;  // up, or none for the first row
+  for (std::size_t x = 0; x < rowBytes; x += 4) {
+    for (int c = 0; c < 4; ++c) {
+      const std::size_t at = x + static_cast<std::size_t>(order[c]);
+      *out++ = above ? static_cast<uint8_t>(row[at] - above[at]) : row[at];
     }
   }
-  return out;
 }
 
+// Rows [y0, y1) filtered and deflated one row at a time (the whole filtered picture is never
+// held: a frame is megabytes, its deflated form kilobytes).
 void deflateStrip(const Rows& r, int y0, int y1, bool last, Strip& strip) {
-  std::vector<uint8_t> raw = filterRows(r, y0, y1);
-  strip.length = static_cast<uLong>(raw.size());
-  strip.adler = adler32_z(1, raw.data(), raw.size());
   z_stream z{};
   if (deflateInit2(&z, 1, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK) return;
-  strip.deflated.resize(deflateBound(&z, static_cast<uLong>(raw.size())) + 16);
-  z.next_in = raw.data();
-  z.avail_in = static_cast<uInt>(raw.size());
-  z.next_out = strip.deflated.data();
-  z.avail_out = static_cast<uInt>(strip.deflated.size());
-  const int rc = deflate(&z, last ? Z_FINISH : Z_SYNC_FLUSH);
-  strip.ok = last ? rc == Z_STREAM_END : (rc == Z_OK && z.avail_in == 0);
-  strip.deflated.resize(strip.deflated.size() - z.avail_out);
+  std::vector<uint8_t> row(static_cast<std::size_t>(r.width) * 4 + 1);
+  strip.deflated.resize(64 * 1024);
+  bool ok = true, ended = false;
+  for (int y = y0; y < y1 && ok; ++y) {
+    filterRow(r, y, row.data());
+    strip.adler = adler32_z(strip.adler, row.data(), row.size());
+    strip.length += static_cast<uLong>(row.size());
+    z.next_in = row.data();
+    z.avail_in = static_cast<uInt>(row.size());
+    const int flush = y + 1 < y1 ? Z_NO_FLUSH : (last ? Z_FINISH : Z_SYNC_FLUSH);
+    for (;;) {
+      if (z.total_out == strip.deflated.size()) strip.deflated.resize(strip.deflated.size() * 2);
+      z.next_out = strip.deflated.data() + z.total_out;
+      z.avail_out = static_cast<uInt>(strip.deflated.size() - z.total_out);
+      const int rc = deflate(&z, flush);
+      if (rc == Z_STREAM_END) {
+        ended = true;
+        break;
+      }
+      if (rc != Z_OK && rc != Z_BUF_ERROR) {
+        ok = false;
+        break;
+      }
+      // Done with this row once its input is taken and the output has room left (the
+      // stream's end is only done when deflate says so).
+      if (flush != Z_FINISH && z.avail_in == 0 && z.avail_out > 0) break;
+    }
+  }
+  strip.ok = ok && ended == last;
+  strip.deflated.resize(z.total_out);
+  strip.deflated.shrink_to_fit();
   deflateEnd(&z);
 }
 
