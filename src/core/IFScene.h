@@ -43,6 +43,11 @@ class SceneClip : public pf::MovieClip, public IFScene {
     loop_ = addEventListener(pf::Event::ENTER_FRAME, [this](pf::Event&) { play_loop(); });
   }
   void stopLoop() { loop_.reset(); }
+  // The standby of the game's scenes (`_taiki`): the frame step, every ad slot and the tune stop.
+  void standBy();
+  // What the game's scenes' `_remove` starts with: the stops of the standby, and every tap
+  // registered below the scene released.
+  void leave();
 
  private:
   pf::Listener loop_;

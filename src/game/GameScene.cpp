@@ -174,11 +174,8 @@ void GameScene::fadeLayerStep() {
 }
 
 void GameScene::_remove() {
-  stopLoop();
+  leave();
   stopTreeFades();
-  main->myClickManager->removeEventListenerAll(this);
-  if (main->adManager) main->adManager->_adStopAll();
-  main->soundMaster->stopBGM();
   if (settei_pop) {
     settei_pop->_remove();
     removeChild(settei_pop.get());
@@ -208,11 +205,7 @@ void GameScene::_delete() {
   }
 }
 
-void GameScene::_taiki() {
-  stopLoop();
-  if (main->adManager) main->adManager->_adStopAll();
-  main->soundMaster->stopBGM();
-}
+void GameScene::_taiki() { standBy(); }
 
 void GameScene::_fukki() { startLoop(); }
 

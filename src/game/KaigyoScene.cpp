@@ -40,17 +40,10 @@ void KaigyoScene::_start() {
 }
 
 void KaigyoScene::_remove() {
-  stopLoop();
-  main->myClickManager->removeEventListenerAll(this);
-  if (main->adManager) main->adManager->_adStopAll();
-  main->soundMaster->stopBGM();
+  leave();
 }
 
-void KaigyoScene::_taiki() {
-  stopLoop();
-  if (main->adManager) main->adManager->_adStopAll();
-  main->soundMaster->stopBGM();
-}
+void KaigyoScene::_taiki() { standBy(); }
 
 void KaigyoScene::_fukki() { startLoop(); }
 

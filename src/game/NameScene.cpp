@@ -44,10 +44,7 @@ void NameScene::_nameButton() {
 }
 
 void NameScene::_remove() {
-  stopLoop();
-  main->myClickManager->removeEventListenerAll(this);
-  if (main->adManager) main->adManager->_adStopAll();
-  main->soundMaster->stopBGM();
+  leave();
   if (name_pop) {
     name_pop->_remove();
     name_pop->removeFromParent();
@@ -55,10 +52,6 @@ void NameScene::_remove() {
   }
 }
 
-void NameScene::_taiki() {
-  stopLoop();
-  if (main->adManager) main->adManager->_adStopAll();
-  main->soundMaster->stopBGM();
-}
+void NameScene::_taiki() { standBy(); }
 
 void NameScene::_fukki() { startLoop(); }

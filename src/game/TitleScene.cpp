@@ -124,19 +124,12 @@ void TitleScene::reset_owari() {
 }
 
 void TitleScene::_remove() {
-  stopLoop();
+  leave();
   MyClickManager& clicks = *main->myClickManager;
   clicks.removeEventListener(tudukikara_btn.get());
   clicks.removeEventListener(hazimekara_btn.get());
-  clicks.removeEventListenerAll(this);
-  if (main->adManager) main->adManager->_adStopAll();
-  main->soundMaster->stopBGM();
 }
 
-void TitleScene::_taiki() {
-  stopLoop();
-  if (main->adManager) main->adManager->_adStopAll();
-  main->soundMaster->stopBGM();
-}
+void TitleScene::_taiki() { standBy(); }
 
 void TitleScene::_fukki() { startLoop(); }

@@ -70,16 +70,9 @@ void EndingInterlude::stepEndingMovie() {
 }
 
 void EndingInterlude::_remove() {
-  stopLoop();
-  main->myClickManager->removeEventListenerAll(this);
-  if (main->adManager) main->adManager->_adStopAll();
-  main->soundMaster->stopBGM();
+  leave();
 }
 
-void EndingInterlude::_taiki() {
-  stopLoop();
-  if (main->adManager) main->adManager->_adStopAll();
-  main->soundMaster->stopBGM();
-}
+void EndingInterlude::_taiki() { standBy(); }
 
 void EndingInterlude::_fukki() { startLoop(); }

@@ -171,17 +171,10 @@ void OpScene::play_loop() {
 }
 
 void OpScene::_remove() {
-  stopLoop();
-  main.myClickManager->removeEventListenerAll(this);
+  leave();
   main.myClickManager->removeEventListener(this);
-  if (main.adManager) main.adManager->_adStopAll();
-  main.soundMaster->stopBGM();
 }
 
-void OpScene::_taiki() {
-  stopLoop();
-  if (main.adManager) main.adManager->_adStopAll();
-  main.soundMaster->stopBGM();
-}
+void OpScene::_taiki() { standBy(); }
 
 void OpScene::_fukki() { startLoop(); }
