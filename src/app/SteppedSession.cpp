@@ -10,6 +10,7 @@
 #include "core/Main.h"
 #include "core/MyFileObject.h"
 #include "platform/LifeCycle.h"
+#include "platform/Random.h"
 #include "platform/Runtime.h"
 #include "platform/Stage.h"
 #include "platform/URLLoader.h"
@@ -41,6 +42,7 @@ SteppedSession::SteppedSession(const Options& options)
       frame_(options.firstFrame) {
   setClocks();
   pf::runtime().setClock(clock_);
+  pf::seedRandom(kRandomSeed + static_cast<uint64_t>(options.firstFrame));
   if (options.window) {
     window_ = std::make_unique<pf::sdl::WindowBackend>(windowOptions(options));
     window_->drawEachFrame();

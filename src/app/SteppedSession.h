@@ -21,15 +21,19 @@ class WindowBackend;
 // The game (or the display demo) stepped frame by frame on injected clocks: on the headless
 // stage, drawn only when a picture is asked for, or in the program's real window, drawn every
 // frame, its input arriving as window events. Time moves only by frame ticks of 1/24 s: tick n
-// sets both clocks to their start plus n * 1000 / 24 ms (whole milliseconds, no drift), so
-// every run of the same input is the same run. The save files go to the given folder, or to a
-// fresh folder of this session only, removed at the end.
+// sets both clocks to their start plus n * 1000 / 24 ms (whole milliseconds, no drift), and
+// the random stream starts from a fixed seed, so every run of the same input is the same run.
+// The save files go to the given folder, or to a fresh folder of this session only, removed at
+// the end.
 class SteppedSession {
  public:
   static constexpr int kFps = 24;
   // How long a tick waits for the replies of requests in flight: a prompt service answers
   // within the tick, so a run against it repeats exactly.
   static constexpr int kReplyGraceMs = 200;
+  // The game's random stream starts from this seed (plus the first frame of a process that
+  // goes on with a run), so the bubbles' spots, the hearts' curves and every other draw repeat.
+  static constexpr uint64_t kRandomSeed = 24;
 
   struct Options {
     bool demo = false;

@@ -12,6 +12,7 @@
 #include "platform/Browser.h"
 #include "platform/Device.h"
 #include "platform/LifeCycle.h"
+#include "platform/Random.h"
 #include "platform/Runtime.h"
 #include "platform/Shape.h"
 #include "platform/Stage.h"
@@ -129,6 +130,20 @@ TEST_F(Scripted, ExpectTextReadsTheFieldAtThePath) {
     EXPECT_EQ(status, c.status);
     EXPECT_NE(err.find(c.message), std::string::npos) << err;
   }
+}
+
+// Two sessions of the same script draw the same random numbers: the bubbles' spots and the
+// hearts' curves of a scripted run repeat, so do its expectations.
+TEST_F(Scripted, EachSessionStartsTheRandomStreamAlike) {
+  std::vector<double> draws[2];
+  for (uint64_t run = 0; run < 2; ++run) {
+    session.reset();
+    reset();
+    pf::seedRandom(99 + run);  // whatever the process drew before
+    session = std::make_unique<SteppedSession>(SteppedSession::Options{});
+    for (int i = 0; i < 4; ++i) draws[run].push_back(pf::random());
+  }
+  EXPECT_EQ(draws[0], draws[1]);
 }
 
 // Malformed scripts name the line and the fault; a well-formed one among them (no error) parses.
