@@ -427,14 +427,7 @@ void GameScene::_end_kaisi() {
 }
 
 void GameScene::_end_tukuru() {
-  if (!ending_movie) {
-    ending_movie = named(hubParts().endingMovie(), "ending_movie");
-    ending_movie->setPosition(0, 0);
-    addChild(ending_movie);
-    ending_movie->_init(*this);
-  }
-  placeUnderTop(*this, ending_movie);
-  ending_movie->_setEndingNo(end_no, end_bad, end_happy, new_movie, replayFlg);
+  placeEndingPlayer(*this, *this, ending_movie)._setEndingNo(end_no, end_bad, end_happy, new_movie, replayFlg);
 }
 
 void GameScene::_result_open() {

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "game/HubParts.h"
+#include "game/IFEndingMovie.h"
 #include "platform/ArtLibrary.h"
 
 std::shared_ptr<pf::MovieClip> IFEndingHost::playEndMaeEffect(pf::DisplayObjectContainer& host, bool bad, bool happy) {
@@ -19,4 +21,17 @@ std::shared_ptr<pf::MovieClip> IFEndingHost::playEndMaeEffect(pf::DisplayObjectC
 void IFEndingHost::placeUnderTop(pf::DisplayObjectContainer& host, const pf::DisplayObjectPtr& part) {
   if (part->parent() != &host) host.addChild(part);
   host.setChildIndex(part.get(), std::max(0, host.numChildren() - 2));
+}
+
+IFEndingMovie& IFEndingHost::placeEndingPlayer(pf::DisplayObjectContainer& host, IFEndingHost& role,
+                                               std::shared_ptr<IFEndingMovie>& player) {
+  if (!player) {
+    player = hubParts().endingMovie();
+    player->setName("ending_movie");
+    player->setPosition(0, 0);
+    host.addChild(player);
+    player->_init(role);
+  }
+  placeUnderTop(host, player);
+  return *player;
 }

@@ -10,6 +10,8 @@
 // clip calls `_end_tukuru` at its cue frame (through the host's named operation of that name,
 // `MovieClip::setOperation`), which builds and starts the ending player, and the player calls
 // `_result_open` at its end.
+class IFEndingMovie;
+
 class IFEndingHost {
  public:
   virtual ~IFEndingHost() = default;
@@ -28,4 +30,8 @@ class IFEndingHost {
   // Puts `part` second from the top of the host's children (adding it when it is not one yet),
   // so the pre-ending clip on top plays its last frames over it.
   static void placeUnderTop(pf::DisplayObjectContainer& host, const pf::DisplayObjectPtr& part);
+  // The host's ending player in `player`, made on first use from the hub's part table (named
+  // "ending_movie", at the origin, `_init` with the host) and put under the top, to be started.
+  static IFEndingMovie& placeEndingPlayer(pf::DisplayObjectContainer& host, IFEndingHost& role,
+                                          std::shared_ptr<IFEndingMovie>& player);
 };

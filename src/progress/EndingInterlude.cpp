@@ -8,7 +8,6 @@
 #include "core/SceneController.h"
 #include "core/SoundMaster.h"
 #include "core/Tables.h"
-#include "game/HubParts.h"
 #include "game/IFEndingMovie.h"
 
 EndingInterlude::EndingInterlude() : main(Main::getInstance()) {
@@ -48,15 +47,7 @@ void EndingInterlude::_end_kaisi() {
 }
 
 void EndingInterlude::_end_tukuru() {
-  if (!ending_movie) {
-    ending_movie = hubParts().endingMovie();
-    ending_movie->setName("ending_movie");
-    ending_movie->setPosition(0, 0);
-    addChild(ending_movie);
-    ending_movie->_init(*this);
-  }
-  placeUnderTop(*this, ending_movie);
-  ending_movie->_setEndingNo(end_no, end_bad, end_happy, new_movie, replayFlg);
+  placeEndingPlayer(*this, *this, ending_movie)._setEndingNo(end_no, end_bad, end_happy, new_movie, replayFlg);
 }
 
 void EndingInterlude::_result_open() {
