@@ -2,7 +2,7 @@
 // conversation and episode), one frame step of a room at rest while its name tag fades, the
 // frame step of a busy room (20 bubbles under a held finger, 20 hearts flying) and that room
 // drawn by the headless software back end; the catch-up of a long absence on resume, and the
-// frame step of a running fever with the room full.
+// frame step of a running fever with the room full, alone and drawn.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -187,53 +187,98 @@ void BM_CatchUpOfTenMillionSeconds(benchmark::State& state) {
 }
 BENCHMARK(BM_CatchUpOfTenMillionSeconds)->Unit(benchmark::kMillisecond);
 
-// One frame step of the room in a running fever with 20 bubbles open (so none comes), 20 hearts
-// flying to the gauge and 20 mood hearts flying to the man.
+// The busiest room: a running fever (its background shown) with 20 bubbles open (so none
+// comes), 20 hearts flying to the gauge and 20 mood hearts flying to the man. `refill` puts the
+// bubbles and both kinds of hearts back where they started, every tenth frame.
+class FullFever {
+ public:
+  FullFever(Program& program, HeyaScene& room) : program_(program), room_(room) {
+    room._startFever();
+    for (int i = 0; i < 400 && room._is_fever() != 2; ++i) program.frames(1);
+    for (int i = 0; i < 20; ++i) {
+      auto heart = std::make_shared<kigenkaraHeart>();
+      heart->setPosition(room.kigenHeartStartP.x, room.kigenHeartStartP.y);
+      room.addChild(heart);
+      heart->_init(room);
+      room.kigenHeart.push_back(std::move(heart));
+    }
+  }
+  bool started() const { return room_._is_fever() == 2; }
+  void refill() {
+    if (stepped_++ % 10 != 0) return;
+    const auto spread = [](int i) {
+      static constexpr int kMonologue[] = {6, 8, 1, 3, 5};
+      const int spot = i % 5 + 1;
+      const kaisyuHukidasi::Box b = kaisyuHukidasi::boxOf(spot);
+      return std::tuple{kMonologue[spot - 1], double(b.x0 + (i / 5) * 8), double(b.y0 + (i / 5) * 6)};
+    };
+    fill(room_, spread);
+    for (const auto& heart : room_.kigenHeart) {
+      heart->_startReset(room_.kigenHeartStartP);
+      heart->_setGoal(room_.kigenHeartEndP);
+    }
+  }
+  // The fever held at its first second, so it never ends while measured.
+  void holdFever() { room_.feverCnt = 1; }
+  bool full() const {
+    return room_._is_fever() == 2 && room_.talkCnt == HeyaScene::HUKIDASI_MAX && room_.heartArr.size() == 20 &&
+           room_.kigenHeart[0]->pointNo != 0;
+  }
+
+ private:
+  Program& program_;
+  HeyaScene& room_;
+  int stepped_ = 0;
+};
+
+// The room's frame step alone in that fever.
 void BM_FeverFrameWithTheRoomFull(benchmark::State& state) {
   Program program;
   auto hub = program.enter();
   program.frames(30);
   HeyaScene& room = *hub->heyaScene;
-  room._startFever();
-  for (int i = 0; i < 400 && room._is_fever() != 2; ++i) program.frames(1);
-  if (room._is_fever() != 2) {
+  FullFever fever(program, room);
+  if (!fever.started()) {
     state.SkipWithError("the fever did not start");
     return;
   }
-  const auto spread = [](int i) {
-    static constexpr int kMonologue[] = {6, 8, 1, 3, 5};
-    const int spot = i % 5 + 1;
-    const kaisyuHukidasi::Box b = kaisyuHukidasi::boxOf(spot);
-    return std::tuple{kMonologue[spot - 1], double(b.x0 + (i / 5) * 8), double(b.y0 + (i / 5) * 6)};
-  };
-  for (int i = 0; i < 20; ++i) {
-    auto heart = std::make_shared<kigenkaraHeart>();
-    heart->setPosition(room.kigenHeartStartP.x, room.kigenHeartStartP.y);
-    room.addChild(heart);
-    heart->_init(room);
-    room.kigenHeart.push_back(std::move(heart));
-  }
-  int stepped = 0;
   for (auto _ : state) {
     state.PauseTiming();
-    if (stepped % 10 == 0) {
-      fill(room, spread);
-      for (const auto& heart : room.kigenHeart) {
-        heart->_startReset(room.kigenHeartStartP);
-        heart->_setGoal(room.kigenHeartEndP);
-      }
-    }
-    room.feverCnt = 1;
+    fever.refill();
+    fever.holdFever();
     state.ResumeTiming();
     room._loop();
-    ++stepped;
   }
-  if (room._is_fever() != 2 || room.talkCnt != HeyaScene::HUKIDASI_MAX || room.heartArr.size() != 20 ||
-      room.kigenHeart[0]->pointNo == 0) {
-    state.SkipWithError("the room was not full in a running fever");
-  }
+  if (!fever.full()) state.SkipWithError("the room was not full in a running fever");
   program.leave(hub);
 }
 BENCHMARK(BM_FeverFrameWithTheRoomFull)->Unit(benchmark::kMicrosecond);
+
+// The same room drawn whole by the software back end (640 x 960), the fever background under
+// it: each measured frame is the display frame that steps it and its drawing.
+void BM_FeverRoomDrawnHeadless(benchmark::State& state) {
+  Program program;
+  auto hub = program.enter();
+  program.frames(30);
+  HeyaScene& room = *hub->heyaScene;
+  FullFever fever(program, room);
+  if (!fever.started()) {
+    state.SkipWithError("the fever did not start");
+    return;
+  }
+  pf::sdl::HeadlessBackend out;
+  out.render(pf::runtime().stage());
+  for (auto _ : state) {
+    state.PauseTiming();
+    fever.refill();
+    fever.holdFever();
+    state.ResumeTiming();
+    program.frames(1);
+    out.render(pf::runtime().stage());
+  }
+  if (!fever.full()) state.SkipWithError("the room was not full in a running fever");
+  program.leave(hub);
+}
+BENCHMARK(BM_FeverRoomDrawnHeadless)->Unit(benchmark::kMillisecond);
 
 }  // namespace

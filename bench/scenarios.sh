@@ -4,11 +4,12 @@
 # scenario under tests/scenarios (GNU time's maximum resident set size, the process and the
 # app service it starts). Each run starts from the scenario's starting save in a fresh folder
 # in memory (/dev/shm where there is one), as the test suite runs it.
+# A scenario with a table of cases runs once for each case (the timed one: its first case).
 # usage: bench/scenarios.sh <build folder> [runs] [scenario timed, relative to tests/scenarios]
 set -euo pipefail
 build=${1:?usage: bench/scenarios.sh <build folder> [runs] [scenario]}
 runs=${2:-11}
-timed=${3:-ending/first-episode}
+timed=${3:-playthrough/first-start}
 root=$(cd "$(dirname "$0")/.." && pwd)
 scenarios=$root/tests/scenarios
 bin=$build/src/roommate
@@ -27,22 +28,45 @@ export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
 saves=/dev/shm
 [ -d "$saves" ] && [ -w "$saves" ] || saves=$work
 
-# One run of a scenario (its stem); its peak resident KiB in $work/rss.
+# One run of a scenario (its stem, and for a scenario with a table of cases the case's
+# NAME=VALUE pairs, as tests/scenarios/run_scenario.cmake passes them); its peak resident KiB
+# in $work/rss.
 run() {
-  local stem=$1 dir
+  local stem=$1 dir save=$scenarios/$1.save.json sets=() pair
+  shift
+  for pair in "$@"; do
+    sets+=(--set "$pair")
+    case $pair in save=*) save=$(dirname "$scenarios/$stem")/${pair#save=} ;; esac
+  done
   dir=$(mktemp -d -p "$saves" roommate-bench-XXXXXX)
-  [ -f "$scenarios/$stem.save.json" ] && "$save_tool" write "$dir" "$scenarios/$stem.save.json"
+  if [ -f "$save" ]; then
+    cp "$save" "$work/start.save.json"
+    for pair in "$@"; do
+      # Each ${NAME} of the starting save stands for its value.
+      NAME=${pair%%=*} VALUE=${pair#*=} perl -pi -e 's/\$\{\Q$ENV{NAME}\E\}/$ENV{VALUE}/g' "$work/start.save.json"
+    done
+    "$save_tool" write "$dir" "$work/start.save.json"
+  fi
   /usr/bin/time -f %M -o "$work/rss" "$bin" --headless-png "$work/last.png" --script "$scenarios/$stem.script" \
-    --save-dir "$dir" --app-service "$service" >/dev/null 2>"$work/stderr" \
-    || { echo "scenarios.sh: $stem failed:" >&2; cat "$work/stderr" >&2; rm -rf "$dir"; return 1; }
+    "${sets[@]}" --save-dir "$dir" --app-service "$service" >/dev/null 2>"$work/stderr" \
+    || { echo "scenarios.sh: $stem $* failed:" >&2; cat "$work/stderr" >&2; rm -rf "$dir"; return 1; }
   rm -rf "$dir"
 }
 
-run "$timed"  # once to warm the page cache; not counted
+# The cases of a scenario's table, one line each ("CASE NAME=VALUE ..."), or one empty case.
+cases() {
+  local table=$scenarios/$1.cases
+  if [ -f "$table" ]; then grep -v -E '^[[:space:]]*(#|$)' "$table"; else echo "-"; fi
+}
+
+# The timed scenario's first case.
+read -r -a timedValues < <(cases "$timed" | head -n 1)
+timedValues=("${timedValues[@]:1}")
+run "$timed" "${timedValues[@]}"  # once to warm the page cache; not counted
 walls=()
 for _ in $(seq "$runs"); do
   start=$(date +%s%N)
-  run "$timed"
+  run "$timed" "${timedValues[@]}"
   end=$(date +%s%N)
   walls+=($(( (end - start) / 1000 )))
 done
@@ -58,9 +82,15 @@ while IFS= read -r script; do
   stem=${script#"$scenarios/"}
   stem=${stem%.script}
   case $stem in errors/*) continue ;; esac
-  run "$stem"
-  rss=$(tail -n 1 "$work/rss")
-  printf '  %-40s peak resident %d.%d MiB\n' "$stem" $(( rss / 1024 )) $(( rss % 1024 * 10 / 1024 ))
-  if (( rss > peak )); then peak=$rss; peakOf=$stem; fi
+  while read -r -a values; do
+    name=${values[0]}
+    values=("${values[@]:1}")
+    label=$stem
+    [ "$name" = - ] || label="$stem.$name"
+    run "$stem" "${values[@]}"
+    rss=$(tail -n 1 "$work/rss")
+    printf '  %-40s peak resident %d.%d MiB\n' "$label" $(( rss / 1024 )) $(( rss % 1024 * 10 / 1024 ))
+    if (( rss > peak )); then peak=$rss; peakOf=$label; fi
+  done < <(cases "$stem")
 done < <(find "$scenarios" -name '*.script' | sort)
 printf 'peak resident memory of any scenario: %d.%d MiB (%s)\n' $(( peak / 1024 )) $(( peak % 1024 * 10 / 1024 )) "$peakOf"

@@ -424,24 +424,18 @@ class Parser {
       return pf::Point{points[i - 1].x + (points[i].x - points[i - 1].x) * t,
                        points[i - 1].y + (points[i].y - points[i - 1].y) * t};
     };
-    const auto at_ = [&](Verb v, pf::Point p) {
-      Action a = base();
-      a.verb = v;
-      a.x = p.x;
-      a.y = p.y;
-      add(std::move(a));
-    };
-    at_(Verb::Press, points.front());
+    // One action, however long: a sweep of many frames in a repeat of many passes stays small.
+    Action a = base();
+    a.verb = Verb::Sweep;
+    a.frames = frames;
+    a.points.reserve(static_cast<std::size_t>(frames) + 1);
+    a.points.push_back(points.front());
     for (int64_t k = 1; k <= frames; ++k) {
-      Action next = base();
-      next.verb = Verb::Wait;
-      next.frames = 1;
-      add(std::move(next));
-      advance(1);
-      const pf::Point p = k == frames ? points.back() : along(at.back() * static_cast<double>(k) / static_cast<double>(frames));
-      at_(Verb::Move, p);
+      a.points.push_back(k == frames ? points.back()
+                                     : along(at.back() * static_cast<double>(k) / static_cast<double>(frames)));
     }
-    at_(Verb::Release, points.back());
+    advance(frames);
+    add(std::move(a));
   }
 
   Script& s_;
@@ -566,6 +560,14 @@ class Runner {
       case Verb::Press: session_.press({a.x, a.y}); return 0;
       case Verb::Move: session_.move({a.x, a.y}); return 0;
       case Verb::Release: session_.release({a.x, a.y}); return 0;
+      case Verb::Sweep:
+        session_.press(a.points.front());
+        for (std::size_t k = 1; k < a.points.size(); ++k) {
+          if (!tick()) return 0;  // the game quit or failed: run reports it
+          session_.move(a.points[k]);
+        }
+        session_.release(a.points.back());
+        return 0;
       case Verb::Clock: session_.shiftWall(a.amount); return 0;
       // The window's life cycle: minimised, restored, closed.
       case Verb::Suspend: session_.setHidden(true); return 0;

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/Geometry.h"
 #include "platform/Value.h"
 
 class SteppedSession;
@@ -19,6 +20,8 @@ namespace script {
 enum class Verb {
   At, Wait, WaitScene, WaitFor,
   Tap, TapPath, Press, Move, Release,
+  // A press at points[0], one frame and one move to each next point, the release at the last.
+  Sweep,
   Clock, Suspend, Resume, Quit, Restart,
   Snap, Save,
   // A `repeat … until`: before a pass, the rest of the loop is skipped once its condition holds
@@ -36,6 +39,7 @@ struct Action {
   int64_t amount = 0;          // clock: milliseconds; expect-memory: KiB; until: actions to skip
   std::string text;            // path, file, class, key or address part
   std::string value;           // expect-text: the text looked for
+  std::vector<pf::Point> points;  // sweep: the press, then where the finger is after each frame
   pf::Value expected;          // expect-save
 };
 

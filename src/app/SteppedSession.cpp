@@ -14,6 +14,7 @@
 #include "platform/Runtime.h"
 #include "platform/Stage.h"
 #include "platform/URLLoader.h"
+#include "platform/sdl/Headless.h"
 #include "platform/sdl/Window.h"
 
 namespace {
@@ -46,8 +47,6 @@ SteppedSession::SteppedSession(const Options& options)
   if (options.window) {
     window_ = std::make_unique<pf::sdl::WindowBackend>(windowOptions(options));
     window_->drawEachFrame();
-  } else {
-    out_ = std::make_unique<pf::sdl::HeadlessBackend>();
   }
   if (options.demo) {
     demo_ = std::make_unique<demo::DemoScene>(pf::runtime().stage());
@@ -141,6 +140,10 @@ void SteppedSession::requestQuit() {
 
 bool SteppedSession::savePng(const std::filesystem::path& path) {
   if (window_) return window_->savePng(pf::runtime().stage(), path.string());
-  out_->render(pf::runtime().stage());
-  return out_->savePng(path.string());
+  // The headless output exists for one picture at a time: the next may come thousands of frames
+  // later, and a drawing context kept between them would hold the textures of every screen
+  // pictured so far (it lets go of a texture only after frames drawn without it).
+  pf::sdl::HeadlessBackend out;
+  out.render(pf::runtime().stage());
+  return out.savePng(path.string());
 }

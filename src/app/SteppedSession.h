@@ -8,7 +8,6 @@
 #include "platform/Clock.h"
 #include "platform/Geometry.h"
 #include "platform/PrivateFiles.h"
-#include "platform/sdl/Headless.h"
 
 class Main;
 namespace demo {
@@ -109,5 +108,4 @@ class SteppedSession {
   std::unique_ptr<pf::sdl::WindowBackend> window_;
   std::unique_ptr<demo::DemoScene> demo_;
   std::shared_ptr<Main> main_;
-  std::unique_ptr<pf::sdl::HeadlessBackend> out_;
 };

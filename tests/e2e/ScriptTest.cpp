@@ -192,13 +192,14 @@ TEST(ScriptParse, MalformedScriptsNameTheLineAndTheFault) {
   }
 }
 
-// Repeats unroll in place with the pass of every enclosing repeat; a sweep is a press, one move
-// a frame along the lines through its points (evenly by length) and the release at the end.
+// Repeats unroll in place with the pass of every enclosing repeat; a sweep is one action: the
+// press at its first point, then where the finger is after each frame, one move a frame along
+// the lines through its points (evenly by length), the release at the end.
 TEST(ScriptParse, RepeatsAndSweepsUnroll) {
   std::string error;
   const auto s = script::parse("t.script",
                                "uses app-service\nrepeat 2\n  wait 3\n  repeat 2 # inner\n    tap 1 2\n  end\nend\n"
-                               "sweep 4 0 0 100 0 100 100\n",
+                               "sweep 4 0 0 100 0 100 100\nat 11\n",
                                error);
   ASSERT_TRUE(s) << error;
   EXPECT_TRUE(s->usesAppService);
@@ -209,12 +210,9 @@ TEST(ScriptParse, RepeatsAndSweepsUnroll) {
     const char* pass;
     double x, y;
   } want[] = {
-      {V::Wait, "1 of 2", 0, 0},         {V::Tap, "1 of 2, 1 of 2", 1, 2}, {V::Tap, "1 of 2, 2 of 2", 1, 2},
-      {V::Wait, "2 of 2", 0, 0},         {V::Tap, "2 of 2, 1 of 2", 1, 2}, {V::Tap, "2 of 2, 2 of 2", 1, 2},
-      {V::Press, "", 0, 0},              {V::Wait, "", 0, 0},              {V::Move, "", 50, 0},
-      {V::Wait, "", 0, 0},               {V::Move, "", 100, 0},            {V::Wait, "", 0, 0},
-      {V::Move, "", 100, 50},            {V::Wait, "", 0, 0},              {V::Move, "", 100, 100},
-      {V::Release, "", 100, 100},
+      {V::Wait, "1 of 2", 0, 0}, {V::Tap, "1 of 2, 1 of 2", 1, 2}, {V::Tap, "1 of 2, 2 of 2", 1, 2},
+      {V::Wait, "2 of 2", 0, 0}, {V::Tap, "2 of 2, 1 of 2", 1, 2}, {V::Tap, "2 of 2, 2 of 2", 1, 2},
+      {V::Sweep, "", 0, 0},      {V::At, "", 0, 0},
   };
   ASSERT_EQ(s->actions.size(), std::size(want));
   for (std::size_t i = 0; i < std::size(want); ++i) {
@@ -225,10 +223,20 @@ TEST(ScriptParse, RepeatsAndSweepsUnroll) {
     EXPECT_EQ(a.x, want[i].x);
     EXPECT_EQ(a.y, want[i].y);
     if (a.verb == V::Wait) {
-      EXPECT_EQ(a.frames, i < 6 ? 3 : 1);
+      EXPECT_EQ(a.frames, 3);
     }
   }
-  EXPECT_EQ(s->actions[8].line, 8);
+  const auto& sweep = s->actions[6];
+  EXPECT_EQ(sweep.line, 8);
+  EXPECT_EQ(sweep.frames, 4);
+  const std::vector<pf::Point> path{{0, 0}, {50, 0}, {100, 0}, {100, 50}, {100, 100}};
+  ASSERT_EQ(sweep.points.size(), path.size());
+  for (std::size_t k = 0; k < path.size(); ++k) {
+    EXPECT_EQ(sweep.points[k].x, path[k].x) << k;
+    EXPECT_EQ(sweep.points[k].y, path[k].y) << k;
+  }
+  // The sweep's frames count toward where the script stands: 6 + 4 = 10 before the at.
+  EXPECT_EQ(s->actions[7].frames, 11);
 }
 
 // A repeat until a condition: each pass led by its check, which on success skips the passes
