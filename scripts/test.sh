@@ -19,9 +19,9 @@ ctest --test-dir "$root/build" --output-on-failure -j"$jobs"
 "$root/build-play/src/roommate" --headless-png "$root/build-play/title.png" --until-title
 
 "$root/scripts/build.sh" "$root/build-asan" -DCMAKE_BUILD_TYPE=Debug -DROOMMATE_SANITIZE=ON -DROOMMATE_BENCH=OFF
-# The soak's hours of play are left to the normal build.
+# The soak's hours of play and the long window runs are left to the normal build.
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-  ctest --test-dir "$root/build-asan" --output-on-failure -j"$jobs" -LE soak
+  ctest --test-dir "$root/build-asan" --output-on-failure -j"$jobs" -LE 'soak|long'
 
 # The AMF3 decoder under libFuzzer for a fixed time, from the committed seed corpus (new finds
 # go to a scratch folder in the build tree).
